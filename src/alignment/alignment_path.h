@@ -1,0 +1,55 @@
+// One protein form: the chain of links from the N-terminal to the C-terminal boundary.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "alignment/ptm_combination.h"
+#include "sequence/protein_sequence.h"
+#include "spectrum/cut_candidate.h"
+#include "spectrum/fragmentation_model.h"
+#include "spectrum/peak_list.h"
+
+namespace tessaline {
+
+// One link of a path; "from" is its earlier end, "to" its later end.
+struct PathStep {
+  std::int32_t fromGeneral = -1;
+  std::int32_t toGeneral = -1;
+  std::int32_t fromSpecific = -1;
+  std::int32_t toSpecific = -1;
+  std::int32_t fromCandidate = -1;
+  std::int32_t toCandidate = -1;  // the cut candidate this step explains
+  std::int32_t fromPosition = -1;
+  std::int32_t toPosition = -1;
+  std::int32_t fromFormIdx = -1;
+  std::int32_t toFormIdx = -1;
+  double shift = 0.0;                // 0 for a zero-shift link
+  std::int32_t combinationIdx = -1;  // the combination of a specific link, -1000 otherwise
+  float score = 0.0f;                // score up to and including the later end
+
+  bool isShift() const { return shift != 0.0; }
+  bool isSpecific() const { return combinationIdx >= 0; }
+};
+
+struct AlignmentPath {
+  double mass = 0.0;  // cut mass where the path ends
+  float score = 0.0f;
+  const ProteinSequence* sequence = nullptr;
+  std::vector<PathStep> steps;  // N-terminus to C-terminus
+
+  void clear() {
+    mass = 0.0;
+    score = 0.0f;
+    steps.clear();
+  }
+
+  // The form report: mass shifts, matched peaks and, when no shift is general,
+  // the protein mass the form predicts.
+  void printForm(const std::vector<CutCandidate>& candidates, const ProteinSequence& fileSequence,
+                 const PeakList& peakList, const FragmentationModel& model, const PtmCombinationSet& ptmSet,
+                 std::ostream& out) const;
+};
+
+}  // namespace tessaline

@@ -1,0 +1,53 @@
+#include "driver/run.h"
+
+#include <iostream>
+#include <vector>
+
+#include "alignment/alignment_path.h"
+#include "alignment/mono_alignment.h"
+#include "chem/config.h"
+#include "driver/form_output.h"
+#include "driver/run_options.h"
+#include "sequence/protein_sequence.h"
+#include "spectrum/fragmentation_model.h"
+#include "spectrum/peak_list.h"
+
+namespace tessaline {
+
+int runTessaline(int argc, const char* const* argv) {
+  const RunOptions options = parseCommandLine(argc, argv);
+
+  Config config;
+  config.init();
+  FragmentationModel model;
+  model.buildECD();
+  PeakList peakList;
+  peakList.read(options.peakListPath, options.ppm, options.ppm);
+  ProteinSequence protein;
+  protein.read(options.sequencePath, config);
+  std::vector<CutCandidate> candidates;
+  peakList.makeCutCandidates(model, candidates);
+
+  MonoAlignment aligner;
+  aligner.sequence = protein;
+  aligner.fillTable(options.maxGeneralShifts, options.maxSpecificShifts, options.numForms, protein, candidates,
+                    config.ptms);
+
+  if (options.printForms) {
+    writeForms(
+        options,
+        [&](int formIdx, AlignmentPath& path) {
+          return aligner.getPath(candidates, path, options.maxGeneralShifts, options.maxSpecificShifts, formIdx,
+                                 -1, -1);
+        },
+        [&](const AlignmentPath& path, std::ostream& out) {
+          path.printForm(candidates, protein, peakList, model, aligner.ptmSet, out);
+        },
+        std::cout);
+  } else {
+    aligner.printBestScores();
+  }
+  return 0;
+}
+
+}  // namespace tessaline

@@ -1,0 +1,70 @@
+#include "support/capture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "common/fatal_stop.h"
+
+namespace tessaline::testing {
+namespace {
+
+struct FatalStopSignal {
+  int status;
+};
+
+void throwingStop(int status) { throw FatalStopSignal{status}; }
+
+}  // namespace
+
+Captured capture(const std::function<void()>& body) {
+  Captured result;
+  std::ostringstream buffer;
+  std::streambuf* saved = std::cout.rdbuf(buffer.rdbuf());
+  const StopHandler previous = setStopHandler(throwingStop);
+  try {
+    body();
+  } catch (const FatalStopSignal& stop) {
+    result.stopped = true;
+    result.status = stop.status;
+  }
+  setStopHandler(previous);
+  std::cout.rdbuf(saved);
+  std::cout.copyfmt(std::ios(nullptr));
+  result.output = buffer.str();
+  return result;
+}
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tessaline-test-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDir::write(const std::string& name, const std::string& content) const {
+  const std::string file = path_ + "/" + name;
+  std::ofstream(file, std::ios::binary) << content;
+  return file;
+}
+
+void inDirectory(const std::string& dir, const std::function<void()>& body) {
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  try {
+    body();
+  } catch (...) {
+    std::filesystem::current_path(saved);
+    throw;
+  }
+  std::filesystem::current_path(saved);
+}
+
+}  // namespace tessaline::testing

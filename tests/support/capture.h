@@ -1,0 +1,37 @@
+// Test helpers: run code that may hit a fatal stop and capture what it printed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessaline::testing {
+
+struct Captured {
+  std::string output;  // everything written to standard output
+  bool stopped = false;
+  int status = 0;      // exit status of the fatal stop, when stopped
+};
+
+// Runs body with standard output captured and fatal stops turned into a return.
+Captured capture(const std::function<void()>& body);
+
+// A scratch directory for files; removed when the object goes away.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  // Writes a file (bytes exactly as given) and returns its path.
+  std::string write(const std::string& name, const std::string& content) const;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Runs body inside dir as the working directory.
+void inDirectory(const std::string& dir, const std::function<void()>& body);
+
+}  // namespace tessaline::testing

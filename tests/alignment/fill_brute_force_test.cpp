@@ -1,0 +1,136 @@
+// The fill against an independent search over every path built from the same
+// links: zero-shift links to the zero-shift predecessor, specific links to the
+// combination predecessors that fit, and general links to any earlier node.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
+
+#include "alignment/mono_alignment.h"
+#include "support/fixtures.h"
+
+namespace tessaline {
+namespace {
+
+constexpr double NONE = -std::numeric_limits<double>::infinity();
+
+struct RandomCase {
+  ProteinSequence protein;
+  std::vector<CutCandidate> candidates;
+  std::vector<PtmDefinition> ptms;
+  std::vector<double> prefix;
+};
+
+// A protein of a few residues of few kinds (so diagonals cross often), some
+// definitions, and candidates at the cuts of a modified form plus noise.
+RandomCase makeCase(const Config& config, std::mt19937& random) {
+  static const std::string alphabet = "GASKT";
+  RandomCase c;
+  const int n = std::uniform_int_distribution<int>(1, 7)(random);
+  std::string text;
+  for (int i = 0; i < n; ++i) text += alphabet[std::uniform_int_distribution<int>(0, 4)(random)];
+  c.protein = testing::proteinOf(config, text);
+  c.protein.prefixMasses(c.prefix);
+
+  c.ptms = {testing::ptm({15}, 14.01565, "Me"), testing::ptm({19, 20}, 79.96633, "Ph"),
+            testing::ptm({N_TERM_INDEX}, 42.01057, "Ac", PtmRegion::N_TERM),
+            testing::ptm({15}, 28.0313, "Me2")};
+  const std::vector<double> shifts = {0.0, 14.01565, 79.96633, 42.01057, 28.0313, 37.5, -11.25};
+  std::vector<double> cuts;
+  double carried = 0.0;
+  for (int p = 1; p < n; ++p) {
+    if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+      carried += shifts[std::uniform_int_distribution<int>(0, 6)(random)];
+    }
+    if (std::uniform_int_distribution<int>(0, 2)(random) != 0) cuts.push_back(c.prefix[p] + carried);
+  }
+  const int noise = std::uniform_int_distribution<int>(0, 4)(random);
+  for (int i = 0; i < noise; ++i) cuts.push_back(std::uniform_real_distribution<double>(1.0, 700.0)(random));
+  if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+    carried += shifts[std::uniform_int_distribution<int>(0, 6)(random)];
+  }
+  const double total = c.prefix[n] + carried;
+  c.candidates.push_back(testing::boundary(0.0, 0.02));
+  c.candidates.push_back(testing::boundary(total, 0.02));
+  for (const double cut : cuts) {
+    if (cut > 0.0 && cut < total) c.candidates.push_back(testing::peakCandidate(cut, 0.02));
+  }
+  std::stable_sort(c.candidates.begin(), c.candidates.end(),
+                   [](const CutCandidate& a, const CutCandidate& b) { return a.cutMass < b.cutMass; });
+  return c;
+}
+
+// best[g][s][c][p] over every path from the origin, by the same links.
+std::vector<double> bruteForce(const MonoAlignment& aligner, const RandomCase& c, int G, int S) {
+  const int C = static_cast<int>(c.candidates.size());
+  const int P = static_cast<int>(c.prefix.size());
+  auto at = [&](int g, int s, int cand, int p) { return ((g * (S + 1) + s) * C + cand) * P + p; };
+  std::vector<double> best(static_cast<std::size_t>((G + 1) * (S + 1) * C * P), NONE);
+  best[at(0, 0, 0, 0)] = 0.0;
+  const auto& combinations = aligner.ptmSet.combinations;
+  for (int g = 0; g <= G; ++g) {
+    for (int s = 0; s <= S; ++s) {
+      for (int cand = 1; cand < C; ++cand) {
+        for (int p = 1; p < P; ++p) {
+          double value = NONE;
+          const NodeRef zero = aligner.predecessors.zeroShift(cand, p);
+          if (zero.exists()) value = std::max(value, best[at(g, s, zero.candidateIdx, zero.position)]);
+          for (int h = 1; s >= 1 && h + 1 < static_cast<int>(combinations.size()); ++h) {
+            const int units = combinations[h].numPtms;
+            const NodeRef pred = aligner.predecessors.combination(cand, p, h);
+            if (units <= s && pred.exists() && aligner.combinationFits(h, pred.position, p)) {
+              value = std::max(value, best[at(g, s - units, pred.candidateIdx, pred.position)]);
+            }
+          }
+          for (int earlier = 0; g >= 1 && earlier < cand; ++earlier) {
+            for (int q = 0; q < p; ++q) value = std::max(value, best[at(g - 1, s, earlier, q)]);
+          }
+          if (value != NONE) best[at(g, s, cand, p)] = value + c.candidates[cand].weight;
+        }
+      }
+    }
+  }
+  std::vector<double> finals;
+  for (int g = 0; g <= G; ++g) {
+    for (int s = 0; s <= S; ++s) finals.push_back(best[at(g, s, C - 1, P - 1)]);
+  }
+  return finals;
+}
+
+TEST(FillTable, BestScoresMatchAnExhaustiveSearch) {
+  const Config config = testing::tablesOnly();
+  std::mt19937 random(20261217);
+  int casesWithForms = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const RandomCase c = makeCase(config, random);
+    const int G = std::uniform_int_distribution<int>(0, 2)(random);
+    const int S = std::uniform_int_distribution<int>(0, 2)(random);
+    const int K = std::uniform_int_distribution<int>(1, 3)(random);
+    MonoAlignment aligner;
+    aligner.sequence = c.protein;
+    aligner.fillTable(G, S, K, c.protein, c.candidates, c.ptms);
+    const std::vector<double> expected = bruteForce(aligner, c, G, S);
+    const int last = static_cast<int>(c.candidates.size()) - 1;
+    const int n = static_cast<int>(c.protein.residues.size());
+    for (int g = 0; g <= G; ++g) {
+      for (int s = 0; s <= S; ++s) {
+        const PathPointer* slots = aligner.tableD.cellSlots(g, s, last, n);
+        const double want = expected[g * (S + 1) + s];
+        if (want == NONE) {
+          EXPECT_FALSE(slots[0].isValid()) << "trial " << trial << " g " << g << " s " << s;
+        } else {
+          ++casesWithForms;
+          EXPECT_EQ(slots[0].score, want) << "trial " << trial << " g " << g << " s " << s << " " << c.protein.text;
+        }
+        for (int r = 1; r < K; ++r) {
+          EXPECT_LE(slots[r].score, slots[r - 1].score) << "trial " << trial;
+        }
+      }
+    }
+  }
+  EXPECT_GT(casesWithForms, 200);  // the random cases exercise real alignments
+}
+
+}  // namespace
+}  // namespace tessaline

@@ -1,0 +1,142 @@
+#include "alignment/mono_alignment.h"
+
+#include <gtest/gtest.h>
+
+#include "alignment/alignment_path.h"
+#include "support/capture.h"
+#include "support/fixtures.h"
+
+namespace tessaline {
+namespace {
+
+using testing::boundary;
+using testing::capture;
+using testing::peakCandidate;
+
+constexpr double G_MASS = 57.02146;
+constexpr double A_MASS = 71.03711;
+constexpr double S_MASS = 87.03203;
+
+class SmallAlignment : public ::testing::Test {
+ protected:
+  Config config = testing::tablesOnly();
+  MonoAlignment aligner;
+  std::vector<CutCandidate> candidates;
+
+  // GAS with cuts after G and after A, the precursor matching exactly.
+  void fill(int G, int S, int K, double extraMass = 0.0) {
+    aligner.sequence = testing::proteinOf(config, "GAS");
+    candidates = {boundary(0.0, 0.01), peakCandidate(G_MASS, 0.01, 0), peakCandidate(G_MASS + A_MASS, 0.01, 1),
+                  boundary(G_MASS + A_MASS + S_MASS + extraMass, 0.01)};
+    aligner.fillTable(G, S, K, aligner.sequence, candidates, {});
+  }
+};
+
+TEST_F(SmallAlignment, OneDistinctPathLeavesTheOtherSlotsEmpty) {
+  fill(0, 0, 3);
+  const PathPointer* final = aligner.tableD.cellSlots(0, 0, 3, 3);
+  EXPECT_EQ(final[0].score, 2.0f);
+  EXPECT_FALSE(final[1].isValid());
+  EXPECT_FALSE(final[2].isValid());
+}
+
+TEST_F(SmallAlignment, UnexplainedDifferenceNeedsAGeneralShift) {
+  fill(1, 0, 1, 25.0);
+  EXPECT_FALSE(aligner.tableD.cellSlots(0, 0, 3, 3)[0].isValid());
+  AlignmentPath path;
+  EXPECT_EQ(aligner.getPath(candidates, path, 1, 0, 0, -1, -1), 2.0f);
+  ASSERT_EQ(path.steps.size(), 3u);
+  EXPECT_EQ(path.steps[0].shift, 0.0);
+  EXPECT_EQ(path.steps[1].shift, 0.0);
+  EXPECT_NEAR(path.steps[2].shift, 25.0, 1e-9);
+  EXPECT_EQ(path.steps[2].combinationIdx, NO_COMBINATION);
+  EXPECT_EQ(path.steps[2].fromCandidate, 2);
+  EXPECT_EQ(path.steps[2].toCandidate, 3);
+  EXPECT_EQ(path.mass, candidates[3].cutMass);
+}
+
+TEST_F(SmallAlignment, ExtractingTwiceGivesTheSamePathAndEmptySlotsScoreBelowZero) {
+  fill(0, 0, 2);
+  AlignmentPath first;
+  AlignmentPath second;
+  aligner.getPath(candidates, first, 0, 0, 0, -1, -1);
+  aligner.getPath(candidates, second, 0, 0, 0, -1, -1);
+  ASSERT_EQ(first.steps.size(), 3u);
+  for (std::size_t i = 0; i < first.steps.size(); ++i) {
+    EXPECT_EQ(first.steps[i].toCandidate, second.steps[i].toCandidate);
+    EXPECT_EQ(first.steps[i].toPosition, second.steps[i].toPosition);
+  }
+  EXPECT_EQ(first.steps.front().fromCandidate, 0);
+  EXPECT_EQ(first.steps.front().fromPosition, 0);
+  AlignmentPath missing;
+  EXPECT_EQ(aligner.getPath(candidates, missing, 0, 0, 1, -1, -1), EMPTY_SCORE);
+  ASSERT_EQ(missing.steps.size(), 1u);
+  EXPECT_EQ(missing.steps[0].fromCandidate, -1);
+}
+
+TEST_F(SmallAlignment, ExtractionChecksItsArguments) {
+  fill(1, 1, 2);
+  struct Case {
+    int general, specific, formIdx;
+    const char* output;
+  } cases[] = {
+      {2, 0, 0, "Error: too many arbitrary jumps: 2\n"},
+      {0, 2, 0, "Error: too many PTM jumps: 2\n"},
+      {0, 0, 2,
+       "Error: requesting formIdx that exceeds table dimensions!\n# path pointers in table: 2\n"
+       "Path level requested : 2\n"},
+  };
+  for (const Case& c : cases) {
+    AlignmentPath path;
+    const testing::Captured run =
+        capture([&] { aligner.getPath(candidates, path, c.general, c.specific, c.formIdx, -1, -1); });
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+  }
+}
+
+// A table whose final cells hold the given scores (EMPTY_SCORE for none).
+MonoAlignment withFinalScores(int G, int S, int K, const std::vector<float>& scores) {
+  MonoAlignment aligner;
+  aligner.tableD.allocate(G + 1, S + 1, 2, 2, K);
+  std::size_t next = 0;
+  for (int s = 0; s <= S; ++s) {
+    for (int k = 0; k < K; ++k) {
+      for (int g = 0; g <= G; ++g) aligner.tableD.cell(g, s, 1, 1).slots[k].score = scores[next++];
+    }
+  }
+  return aligner;
+}
+
+TEST(BestScores, TableLayouts) {
+  const float none = EMPTY_SCORE;
+  struct Case {
+    const char* name;
+    int G, S, K;
+    std::vector<float> scores;  // by s, then form, then g
+    const char* output;
+  } cases[] = {
+      {"one form", 1, 1, 1, {12, 15, none, 16},
+       "\t\t#General PTMs (any mass)\n#Specific\t0\t1\n  PTMs\t\n0\t\t12\t15\n\n1\t\t -\t16\n"},
+      {"two forms", 1, 1, 2, {12, 15, 11, none, none, 16, none, 14},
+       "\t\t#General PTMs (any mass)\n#Specific\t0\t1\n  PTMs\t form\n0\t   1\t12\t15\n\t   2\t11\t -\n\n"
+       "1\t   1\t -\t16\n\t   2\t -\t14\n"},
+      {"no shifts, a zero score", 0, 0, 1, {0}, "\t\t#General PTMs (any mass)\n#Specific\t0\n  PTMs\t\n0\t\t0\n"},
+  };
+  for (const Case& c : cases) {
+    const MonoAlignment aligner = withFinalScores(c.G, c.S, c.K, c.scores);
+    EXPECT_EQ(capture([&] { aligner.printBestScores(); }).output, c.output) << c.name;
+  }
+}
+
+TEST(BestScores, RefusesATableThatWasNeverFilled) {
+  const MonoAlignment aligner;
+  const testing::Captured run = capture([&] { aligner.printBestScores(); });
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Error: Array was not initialized!\n");
+}
+
+}  // namespace
+}  // namespace tessaline

@@ -1,0 +1,105 @@
+#include "alignment/predecessor_index.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+
+namespace tessaline {
+namespace {
+
+using testing::boundary;
+using testing::peakCandidate;
+
+constexpr double V = 99.06841;
+constexpr double A = 71.03711;
+
+PtmCombination combination(double mass) {
+  PtmCombination result;
+  result.mass = mass;
+  result.numPtms = 1;
+  return result;
+}
+
+std::vector<PtmCombination> withSentinels(std::vector<PtmCombination> real) {
+  std::vector<PtmCombination> all = {combination(LOW_SENTINEL_MASS)};
+  all.insert(all.end(), real.begin(), real.end());
+  all.push_back(combination(HIGH_SENTINEL_MASS));
+  return all;
+}
+
+TEST(PredecessorIndex, NearestEarlierNodeOnTheDiagonal) {
+  const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), peakCandidate(V, 0.01),
+                                                peakCandidate(V + A, 0.01)};
+  const std::vector<double> prefix = {0.0, V, V + A};
+  PredecessorIndex index;
+  index.build(candidates, prefix, {});
+  EXPECT_EQ(index.zeroShift(1, 1), (NodeRef{0, 0}));
+  EXPECT_EQ(index.zeroShift(2, 2), (NodeRef{1, 1}));  // (0, 0) is on the diagonal too, but earlier
+  // Nodes at candidate 0 or position 0 never have a predecessor.
+  for (int p = 0; p < 3; ++p) EXPECT_FALSE(index.zeroShift(0, p).exists()) << p;
+  for (int c = 0; c < 3; ++c) EXPECT_FALSE(index.zeroShift(c, 0).exists()) << c;
+  // (2, 1): offset A lies on no earlier node's diagonal.
+  EXPECT_FALSE(index.zeroShift(2, 1).exists());
+  EXPECT_TRUE(index.combinationPred.empty());
+}
+
+TEST(PredecessorIndex, OnlyLaterCandidatesOrPositionsInTheWindowGiveNone) {
+  // Node (1, 1) shares its diagonal only with (2, 2), a later candidate.
+  const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), peakCandidate(50.0, 0.01),
+                                                peakCandidate(50.0 + A, 0.01)};
+  const std::vector<double> prefix = {0.0, V, V + A};
+  PredecessorIndex index;
+  index.build(candidates, prefix, {});
+  EXPECT_FALSE(index.zeroShift(1, 1).exists());
+  EXPECT_EQ(index.zeroShift(2, 2), (NodeRef{1, 1}));
+}
+
+TEST(PredecessorIndex, WindowBelongsToTheLaterNodesTolerance) {
+  // Node (1, 1) is 0.05 off the origin's diagonal: found with its own tolerance
+  // of 0.06, missed with 0.04, whatever the origin's tolerance.
+  const std::vector<double> prefix = {0.0, V};
+  for (const auto& [tolerance, found] : {std::pair{0.06, true}, std::pair{0.04, false}}) {
+    const std::vector<CutCandidate> candidates = {boundary(0.0, 1.0), peakCandidate(V + 0.05, tolerance),
+                                                  boundary(200.0, 0.01)};
+    PredecessorIndex index;
+    index.build(candidates, prefix, {});
+    EXPECT_EQ(index.zeroShift(1, 1).exists(), found) << tolerance;
+  }
+}
+
+TEST(PredecessorIndex, CombinationDiagonals) {
+  const double phospho = 79.96633;
+  const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), peakCandidate(V + phospho, 0.01),
+                                                peakCandidate(V + phospho + A, 0.01)};
+  const std::vector<double> prefix = {0.0, V, V + A};
+  PredecessorIndex index;
+  index.build(candidates, prefix, withSentinels({combination(phospho)}));
+  ASSERT_EQ(index.numCombinations, 3u);
+  EXPECT_EQ(index.combination(1, 1, 1), (NodeRef{0, 0}));
+  EXPECT_EQ(index.combination(2, 2, 1), (NodeRef{0, 0}));
+  EXPECT_EQ(index.zeroShift(2, 2), (NodeRef{1, 1}));
+  for (int h : {0, 2}) EXPECT_FALSE(index.combination(2, 2, h).exists()) << h;
+}
+
+TEST(PredecessorIndex, OnlySentinelsGiveTwoEmptySlots) {
+  const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), boundary(V, 0.01)};
+  PredecessorIndex index;
+  index.build(candidates, {0.0, V}, withSentinels({}));
+  ASSERT_EQ(index.combinationPred.size(), 2u * 2u * 2u);
+  for (const NodeRef& slot : index.combinationPred) EXPECT_FALSE(slot.exists());
+}
+
+TEST(PredecessorIndex, LightCombinationNeverPicksTheNodeItself) {
+  // A combination lighter than the tolerance puts the node's own diagonal in its
+  // window: the node itself does not qualify, the earlier node on it does.
+  const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), peakCandidate(V, 0.01),
+                                                peakCandidate(V + A, 0.01)};
+  const std::vector<double> prefix = {0.0, V, V + A};
+  PredecessorIndex index;
+  index.build(candidates, prefix, withSentinels({combination(0.001)}));
+  EXPECT_EQ(index.combination(2, 2, 1), (NodeRef{1, 1}));
+  EXPECT_EQ(index.combination(1, 1, 1), (NodeRef{0, 0}));
+}
+
+}  // namespace
+}  // namespace tessaline

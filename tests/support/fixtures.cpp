@@ -1,0 +1,39 @@
+#include "support/fixtures.h"
+
+namespace tessaline::testing {
+
+Config tablesOnly() {
+  Config config;
+  config.buildAminoAcidTables();
+  for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) config.labelIndex.emplace(config.labels[i], i);
+  config.ptmsLoaded = true;
+  return config;
+}
+
+ProteinSequence proteinOf(const Config& config, const std::string& text) {
+  ProteinSequence protein;
+  protein.config = &config;
+  for (const char c : text) protein.residues.push_back(config.labelToIndex(std::string(1, c)));
+  protein.text = text;
+  return protein;
+}
+
+PtmDefinition ptm(const std::vector<int>& residues, double delta, const std::string& name, PtmRegion region,
+                  bool optional) {
+  PtmDefinition definition;
+  definition.residues = residues;
+  definition.delta = delta;
+  definition.isOptional = optional ? 1 : 0;
+  definition.region = region;
+  definition.name = name;
+  definition.displayName = name;
+  return definition;
+}
+
+CutCandidate peakCandidate(double cutMass, double tolerance, int peakIdx, int typeIdx) {
+  return {cutMass, tolerance, 1.0f, 0, peakIdx, typeIdx};
+}
+
+CutCandidate boundary(double cutMass, double tolerance) { return {cutMass, tolerance, 0.0f, -1, -1, -1}; }
+
+}  // namespace tessaline::testing

@@ -28,12 +28,12 @@ float MonoAlignment::getPath(const std::vector<CutCandidate>& candidates, Alignm
   }
 
   CellLocation current{general, specific, candidate, position, formIdx};
-  path.score = tableD.at(current).score;
+  path.score = tableD.entryAt(current).score;
   path.mass = candidates[candidate].cutMass;
   path.steps.clear();
   path.sequence = &sequence;
   while (current.candidate > 0 || current.position > 0) {
-    const PathPointer& entry = tableD.at(current);
+    const PathPointer entry = tableD.entryAt(current);
     PathStep step;
     step.fromGeneral = entry.from.general;
     step.toGeneral = current.general;

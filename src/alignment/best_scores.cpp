@@ -17,7 +17,7 @@ void MonoAlignment::printBestScores() const {
   const int K = tableD.numSlots;
   auto writeScores = [&](int s, int slot) {
     for (int g = 0; g < tableD.numGeneral; ++g) {
-      const PathPointer& entry = tableD.cellSlots(g, s, last, n)[slot];
+      const PathPointer entry = tableD.entryAt({g, s, last, n, slot});
       out << '\t';
       if (entry.isValid()) {
         out << entry.score;

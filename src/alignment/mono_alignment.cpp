@@ -5,27 +5,11 @@
 #include <new>
 #include <string>
 
+#include "alignment/lean_fill.h"
 #include "common/fatal_stop.h"
 #include "common/memory_budget.h"
 
 namespace tessaline {
-namespace {
-
-const CellLocation ORIGIN{0, 0, 0, 0, 0};
-
-// Stops the run with a clear message when a structure would not fit in memory.
-void requireTableMemory(int numGeneral, int numSpecific, std::size_t numCandidates, std::size_t numPositions,
-                        int numSlots) {
-  std::uint64_t cells = 0;
-  std::uint64_t slots = 0;
-  std::uint64_t bytes = 0;
-  const bool counted = multiplyChecked(static_cast<std::uint64_t>(numGeneral) * numSpecific, numCandidates, cells) &&
-                       multiplyChecked(cells, numPositions, cells) && multiplyChecked(cells, numSlots, slots) &&
-                       multiplyChecked(slots, 2 * sizeof(PathPointer), bytes);
-  requireMemory(bytes, !counted, "the alignment tables (" + std::to_string(slots) + " slots in each of two tables)");
-}
-
-}  // namespace
 
 void MonoAlignment::countResidues() {
   const std::size_t n = sequence.residues.size();
@@ -62,10 +46,27 @@ bool MonoAlignment::combinationFits(int h, int i, int j) const {
   return ptmSet.combinations[h].firstSatisfiedRequirement(counts) >= 0;
 }
 
+std::vector<std::vector<std::int32_t>> MonoAlignment::combinationStartLimits(int maxSpecific) const {
+  const int H = static_cast<int>(ptmSet.combinations.size());
+  const int n = static_cast<int>(residueCounts.size()) - 1;
+  std::vector<std::vector<std::int32_t>> limits(H, std::vector<std::int32_t>(n + 1, -1));
+  for (int h = 1; h + 1 < H; ++h) {
+    if (ptmSet.combinations[h].numPtms > maxSpecific) continue;
+    // A stretch that fits still fits when it grows at either end, so the last
+    // fitting start only moves forward with the end.
+    int start = -1;
+    for (int p = 1; p <= n; ++p) {
+      while (start + 1 < p && combinationFits(h, start + 1, p)) ++start;
+      limits[h][p] = start;
+    }
+  }
+  return limits;
+}
+
 bool MonoAlignment::passesThrough(const CellLocation& pointer, const CellLocation& target) const {
   if (pointer == target) return true;
-  CellLocation walk = tableD.at(pointer).from;
-  while (walk.candidate > target.candidate) walk = tableD.at(walk).from;
+  CellLocation walk = tableD.entryAt(pointer).from;
+  while (walk.candidate > target.candidate) walk = tableD.entryAt(walk).from;
   return walk == target;
 }
 
@@ -76,114 +77,55 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
   countResidues();
   setPtmDefinitions(ptms, std::min(maxSpecific, 2));
 
-  const int C = static_cast<int>(candidates.size());
-  const int n = static_cast<int>(sequence.residues.size());
-  const int K = numForms;
+  const std::uint64_t C = candidates.size();
+  const std::uint64_t positions = prefix.size();
   const std::vector<PtmCombination>& combinations = ptmSet.combinations;
-  const int H = static_cast<int>(combinations.size());
+  const bool hasCombinations = combinations.size() >= 3;
 
+  std::uint64_t numNodes = 0;
+  if (!multiplyChecked(C, positions, numNodes) || numNodes >= UINT32_MAX) {
+    std::cout << "Error: the predecessor index would hold " << C << " x " << positions
+              << " nodes, more than the 4294967294 it can address; use a smaller input." << std::endl;
+    pauseAndExit(1);
+  }
   std::uint64_t indexBytes = 0;
-  const bool counted = predecessorMemoryBound(candidates.size(), prefix.size(), combinations.size(), indexBytes);
-  requireMemory(indexBytes, !counted,
-                "the predecessor index (" + std::to_string(C) + " candidates, " + std::to_string(n + 1) +
-                    " positions, " + std::to_string(H) + " combinations)");
-  requireTableMemory(maxGeneral + 1, maxSpecific + 1, candidates.size(), prefix.size(), K);
+  std::uint64_t limitBytes = 0;
+  bool counted = PredecessorIndex::memoryBound(C, positions, hasCombinations, indexBytes) &&
+                 multiplyChecked(combinations.size(), positions * (sizeof(std::int32_t) + sizeof(RowPredecessor)),
+                                 limitBytes);
+  requireMemory(indexBytes + limitBytes, !counted || indexBytes + limitBytes < indexBytes,
+                "the predecessor index (" + std::to_string(C) + " candidates, " + std::to_string(positions) +
+                    " positions, " + std::to_string(combinations.size()) + " combinations)");
+
+  const bool packed =
+      AlignmentTable::packedSlotsFit(maxGeneral + 1, maxSpecific + 1, C, positions, numForms, combinations.size());
+  std::uint64_t slots = 0;
+  std::uint64_t tableBytes = 0;
+  counted = AlignmentTable::slotCount(maxGeneral + 1, maxSpecific + 1, C, positions, numForms, slots) &&
+            multiplyChecked(slots, packed ? sizeof(PackedSlot) : sizeof(WideSlot), tableBytes);
+  requireMemory(tableBytes, !counted, "the alignment table (" + std::to_string(slots) + " slots)");
+
+  FillInputs inputs;
+  std::vector<double> cutMasses;
   try {
     predecessors.build(candidates, prefix, combinations);
-    tableD.allocate(maxGeneral + 1, maxSpecific + 1, C, n + 1, K);
-    tableM.allocate(maxGeneral + 1, maxSpecific + 1, C, n + 1, K);
-  } catch (const std::bad_alloc&) {
-    stopOutOfMemory("the alignment tables");
-  }
-
-  tableD.cell(0, 0, 0, 0).slots[0].score = 0.0f;
-  auto setBorder = [this](int c, int p) {
-    PathPointer& border = tableM.cell(0, 0, c, p).slots[0];
-    border.score = 0.0f;
-    border.from = ORIGIN;
-  };
-  // Sources for a general shift that starts at the N-terminus.
-  setBorder(0, 0);
-  for (int c = 1; c < C; ++c) setBorder(c, 0);
-  for (int p = 1; p <= n; ++p) setBorder(0, p);
-
-  auto overlap = [this](const CellLocation& pointer, const CellLocation& target) {
-    return passesThrough(pointer, target);
-  };
-  auto shiftBetween = [&](int c, int p, int fromC, int fromP) {
-    return (candidates[c].cutMass - candidates[fromC].cutMass) - (prefix[p] - prefix[fromP]);
-  };
-
-  for (int g = 0; g <= maxGeneral; ++g) {
-    for (int s = 0; s <= maxSpecific; ++s) {
-      for (int c = 1; c < C; ++c) {
-        for (int p = 1; p <= n; ++p) {
-          PathPointerList cell = tableD.cell(g, s, c, p);
-
-          const NodeRef zero = predecessors.zeroShift(c, p);
-          if (zero.exists()) {
-            const PathPointer* source = tableD.cellSlots(g, s, zero.candidateIdx, zero.position);
-            for (int r = 0; r < K && source[r].isValid(); ++r) {
-              PathPointer entry;
-              entry.score = source[r].score;
-              entry.from = {g, s, zero.candidateIdx, zero.position, r};
-              entry.shift = 0.0;
-              cell.offer(entry, overlap);
-            }
-          }
-
-          if (s >= 1) {
-            for (int h = 1; h + 1 < H; ++h) {
-              const int units = combinations[h].numPtms;
-              if (units > s) continue;
-              const NodeRef pred = predecessors.combination(c, p, h);
-              if (!pred.exists() || !combinationFits(h, pred.position, p)) continue;
-              const PathPointer* source = tableD.cellSlots(g, s - units, pred.candidateIdx, pred.position);
-              for (int r = 0; r < K && source[r].isValid(); ++r) {
-                PathPointer entry;
-                entry.score = source[r].score;
-                entry.from = {g, s - units, pred.candidateIdx, pred.position, r};
-                entry.combinationIdx = h;
-                entry.shift = shiftBetween(c, p, pred.candidateIdx, pred.position);
-                cell.offer(entry, overlap);
-              }
-            }
-          }
-
-          if (g >= 1) {
-            const PathPointer* source = tableM.cellSlots(g - 1, s, c - 1, p - 1);
-            for (int r = 0; r < K && source[r].isValid(); ++r) {
-              PathPointer entry;
-              entry.score = source[r].score;
-              entry.from = source[r].from;
-              entry.shift = shiftBetween(c, p, entry.from.candidate, entry.from.position);
-              cell.offer(entry, overlap);
-            }
-          }
-
-          cell.sortByScore();
-          for (int r = 0; r < K; ++r) {
-            if (cell.slots[r].isValid()) cell.slots[r].score += candidates[c].weight;
-          }
-
-          PathPointerList sources = tableM.cell(g, s, c, p);
-          sources.clear();
-          for (int r = 0; r < K; ++r) {
-            if (!cell.slots[r].isValid()) continue;
-            PathPointer source;
-            source.score = cell.slots[r].score;
-            source.from = {g, s, c, p, r};
-            sources.offer(source, overlap);
-          }
-          for (const PathPointerList& earlier : {tableM.cell(g, s, c - 1, p), tableM.cell(g, s, c, p - 1)}) {
-            for (int r = 0; r < K; ++r) {
-              if (earlier.slots[r].isValid()) sources.offer(earlier.slots[r], overlap);
-            }
-          }
-          sources.sortByScore();
-        }
-      }
+    for (const CutCandidate& candidate : candidates) {
+      cutMasses.push_back(candidate.cutMass);
+      inputs.weights.push_back(candidate.weight > 0.0f ? 1 : 0);
     }
+    for (const PtmCombination& combination : combinations) inputs.numPtms.push_back(combination.numPtms);
+    inputs.startLimit = combinationStartLimits(maxSpecific);
+    inputs.hasCombinations = hasCombinations && maxSpecific >= 1;
+    inputs.predecessors = &predecessors;
+    tableD.allocate(maxGeneral + 1, maxSpecific + 1, static_cast<int>(C), static_cast<int>(positions), numForms,
+                    packed, cutMasses, prefix);
+    if (packed) {
+      LeanFill<PackedSlot>(tableD, tableD.packed, inputs).run();
+    } else {
+      LeanFill<WideSlot>(tableD, tableD.wide, inputs).run();
+    }
+  } catch (const std::bad_alloc&) {
+    stopOutOfMemory("the alignment table");
   }
 }
 

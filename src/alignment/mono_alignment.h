@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "alignment/path_table.h"
+#include "alignment/alignment_table.h"
 #include "alignment/predecessor_index.h"
 #include "alignment/ptm_combination.h"
 #include "sequence/protein_sequence.h"
@@ -19,8 +19,7 @@ struct AlignmentPath;
 struct MonoAlignment {
   ProteinSequence sequence;  // the aligner's own copy of the protein
   PtmCombinationSet ptmSet;
-  PathTable tableD;  // best paths into each node
-  PathTable tableM;  // best general-shift sources at or before each node
+  AlignmentTable tableD;  // best paths into each node; table M lives only during the fill
   std::vector<ResidueCounts> residueCounts;
   PredecessorIndex predecessors;
 
@@ -33,6 +32,9 @@ struct MonoAlignment {
   bool combinationFits(int h, int i, int j) const;
   // Whether the path ending at pointer (a table D location) contains target.
   bool passesThrough(const CellLocation& pointer, const CellLocation& target) const;
+  // For every combination h and position p, the last start i < p such that h
+  // fits on residues i+1..p, or -1 (fitting only grows with the stretch).
+  std::vector<std::vector<std::int32_t>> combinationStartLimits(int maxSpecific) const;
 
   // Extracts one form; candidate and position -1 mean the C-terminal boundary
   // and the end of the protein. Returns the path's score.

@@ -1,7 +1,10 @@
-// The slots of the alignment table and the operations on one cell's list of slots.
+// One entry of the alignment table as the rest of the tool sees it: a score, a
+// back pointer, and the shift and combination of the step that reached it.
 #pragma once
 
 #include <cstdint>
+
+#include "alignment/cell_list.h"
 
 namespace tessaline {
 
@@ -29,25 +32,11 @@ struct PathPointer {
   bool isValid() const { return score >= 0.0f; }
 };
 
-// One cell: a view of its K slots.
-struct PathPointerList {
-  PathPointer* slots = nullptr;
-  int size = 0;
+inline float rankOf(const PathPointer& pointer) { return pointer.score; }
+inline std::int32_t formIdxOf(const PathPointer& pointer) { return pointer.from.formIdx; }
+inline const CellLocation& fromOf(const PathPointer& pointer) { return pointer.from; }
+inline bool isValid(const PathPointer& pointer) { return pointer.isValid(); }
 
-  // Overwrites the worst slot when the entry beats it; rejects an entry whose
-  // back pointer a slot already holds.
-  bool insert(const PathPointer& entry);
-  // Descending score, then ascending back-pointer slot index; stable.
-  void sortByScore();
-  // Inserts unless the entry's back pointer lies on the path of a valid slot.
-  template <typename OverlapTest>
-  bool offer(const PathPointer& entry, const OverlapTest& passesThrough) {
-    for (int i = 0; i < size; ++i) {
-      if (slots[i].isValid() && passesThrough(slots[i].from, entry.from)) return false;
-    }
-    return insert(entry);
-  }
-  void clear();
-};
+using PathPointerList = CellList<PathPointer>;
 
 }  // namespace tessaline

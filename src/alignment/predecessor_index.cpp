@@ -1,11 +1,14 @@
 #include "alignment/predecessor_index.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/memory_budget.h"
 
 namespace tessaline {
 namespace {
+
+constexpr std::size_t NODES_PER_BUCKET = 8;
 
 // The qualifying node with the highest candidate index wins; among nodes of one
 // candidate, the first met.
@@ -20,72 +23,140 @@ void consider(const OffsetNode& node, int c, int p, NodeRef& best) {
 void PredecessorIndex::build(const std::vector<CutCandidate>& candidates, const std::vector<double>& prefixMasses,
                              const std::vector<PtmCombination>& combinations) {
   const std::size_t numCandidates = candidates.size();
-  numPositions = prefixMasses.size();
-  numCombinations = combinations.size();
-  const std::size_t numNodes = numCandidates * numPositions;
+  numPositions_ = prefixMasses.size();
+  const std::size_t numNodes = numCandidates * numPositions_;
+  cutMasses_.clear();
+  tolerances_.clear();
+  for (const CutCandidate& candidate : candidates) {
+    cutMasses_.push_back(candidate.cutMass);
+    tolerances_.push_back(candidate.tolerance);
+  }
+  prefixMasses_ = prefixMasses;
+  combinationMasses_.clear();
+  for (const PtmCombination& combination : combinations) combinationMasses_.push_back(combination.mass);
 
-  std::vector<OffsetNode> nodes;
-  nodes.reserve(numNodes);
+  nodes_.clear();
+  nodes_.reserve(numNodes);
   for (std::size_t c = 0; c < numCandidates; ++c) {
-    for (std::size_t p = 0; p < numPositions; ++p) {
-      nodes.push_back({static_cast<std::int32_t>(c), static_cast<std::int32_t>(p),
-                       candidates[c].cutMass - prefixMasses[p]});
+    for (std::size_t p = 0; p < numPositions_; ++p) {
+      nodes_.push_back({candidates[c].cutMass - prefixMasses[p], static_cast<std::int32_t>(c),
+                        static_cast<std::int32_t>(p)});
     }
   }
-  std::stable_sort(nodes.begin(), nodes.end(),
-                   [](const OffsetNode& a, const OffsetNode& b) { return a.offset < b.offset; });
+  // Equal offsets keep their build order: candidate, then position.
+  std::sort(nodes_.begin(), nodes_.end(), [](const OffsetNode& a, const OffsetNode& b) {
+    if (a.offset != b.offset) return a.offset < b.offset;
+    if (a.candidateIdx != b.candidateIdx) return a.candidateIdx < b.candidateIdx;
+    return a.position < b.position;
+  });
 
-  zeroShiftPred.assign(numNodes, NodeRef{});
+  // Zero shift: scan below the node (nearest first), then above it, within the
+  // later node's tolerance.
+  zeroShiftPred_.assign(numNodes, NO_NODE);
   for (std::size_t x = 0; x < numNodes; ++x) {
-    const OffsetNode& node = nodes[x];
+    const OffsetNode& node = nodes_[x];
     const double d = node.offset;
-    const double t = candidates[node.candidateIdx].tolerance;
+    const double t = tolerances_[node.candidateIdx];
     NodeRef best;
-    for (std::size_t y = x; y > 0 && nodes[y - 1].offset >= d - t; --y) {
-      consider(nodes[y - 1], node.candidateIdx, node.position, best);
+    for (std::size_t y = x; y > 0 && nodes_[y - 1].offset >= d - t; --y) {
+      consider(nodes_[y - 1], node.candidateIdx, node.position, best);
     }
-    for (std::size_t y = x + 1; y < numNodes && nodes[y].offset <= d + t; ++y) {
-      consider(nodes[y], node.candidateIdx, node.position, best);
+    for (std::size_t y = x + 1; y < numNodes && nodes_[y].offset <= d + t; ++y) {
+      consider(nodes_[y], node.candidateIdx, node.position, best);
     }
-    zeroShiftPred[node.candidateIdx * numPositions + node.position] = best;
+    if (best.exists()) {
+      zeroShiftPred_[node.candidateIdx * numPositions_ + node.position] =
+          static_cast<std::uint32_t>(best.candidateIdx * numPositions_ + best.position);
+    }
   }
 
-  combinationPred.assign(numNodes * numCombinations, NodeRef{});
-  if (numCombinations < 3) return;
-  for (const OffsetNode& node : nodes) {
-    const double d = node.offset;
-    const double t = candidates[node.candidateIdx].tolerance;
-    NodeRef* slots = &combinationPred[(node.candidateIdx * numPositions + node.position) * numCombinations];
-    for (std::size_t h = 1; h + 1 < numCombinations; ++h) {
-      const double target = d - combinations[h].mass;
-      const double low = target - t;
-      const double high = target + t;
-      auto first = std::partition_point(nodes.begin(), nodes.end(),
-                                        [low](const OffsetNode& other) { return other.offset < low; });
-      NodeRef best;
-      for (auto it = first; it != nodes.end() && it->offset <= high; ++it) {
-        consider(*it, node.candidateIdx, node.position, best);
+  bucketStart_.clear();
+  if (combinations.size() < 3) {
+    nodes_.clear();
+    nodes_.shrink_to_fit();
+    return;
+  }
+  // Buckets of equal width over the offsets: every node before the start of a
+  // value's bucket has a smaller offset, so a search starts there.
+  const std::size_t numBuckets = std::max<std::size_t>(1, numNodes / NODES_PER_BUCKET);
+  bucketOrigin_ = nodes_.front().offset;
+  const double span = nodes_.back().offset - bucketOrigin_;
+  bucketWidth_ = span > 0.0 ? span / static_cast<double>(numBuckets) : 1.0;
+  bucketStart_.assign(numBuckets + 1, static_cast<std::uint32_t>(numNodes));
+  std::size_t bucket = 0;
+  for (std::size_t x = 0; x < numNodes; ++x) {
+    const double scaled = std::floor((nodes_[x].offset - bucketOrigin_) / bucketWidth_);
+    const std::size_t own = std::min(numBuckets, static_cast<std::size_t>(std::max(0.0, scaled)));
+    while (bucket <= own) bucketStart_[bucket++] = static_cast<std::uint32_t>(x);
+  }
+}
+
+NodeRef PredecessorIndex::zeroShift(int c, int p) const {
+  const std::uint32_t node = zeroShiftPred_[c * numPositions_ + p];
+  if (node == NO_NODE) return {};
+  return {static_cast<std::int32_t>(node / numPositions_), static_cast<std::int32_t>(node % numPositions_)};
+}
+
+std::size_t PredecessorIndex::lowerBound(double low) const {
+  std::size_t x = 0;
+  const double scaled = std::floor((low - bucketOrigin_) / bucketWidth_);
+  if (scaled > 0.0) {
+    const std::size_t numBuckets = bucketStart_.size() - 1;
+    x = bucketStart_[std::min(numBuckets, static_cast<std::size_t>(std::min(scaled, 1e18)))];
+  }
+  while (x < nodes_.size() && nodes_[x].offset < low) ++x;
+  return x;
+}
+
+NodeRef PredecessorIndex::bestInWindow(double low, double high, int c, int p) const {
+  NodeRef best;
+  for (std::size_t x = lowerBound(low); x < nodes_.size() && nodes_[x].offset <= high; ++x) {
+    consider(nodes_[x], c, p, best);
+  }
+  return best;
+}
+
+NodeRef PredecessorIndex::combination(int c, int p, int h) const {
+  if (h <= 0 || h + 1 >= static_cast<int>(combinationMasses_.size())) return {};
+  const double d = cutMasses_[c] - prefixMasses_[p];
+  const double t = tolerances_[c];
+  const double target = d - combinationMasses_[h];
+  return bestInWindow(target - t, target + t, c, p);
+}
+
+void PredecessorIndex::combinationRow(int c, const std::vector<std::vector<std::int32_t>>& startLimit,
+                                      std::vector<std::vector<RowPredecessor>>& out) const {
+  const int H = static_cast<int>(combinationMasses_.size());
+  const double t = tolerances_[c];
+  for (std::size_t p = 0; p < numPositions_; ++p) {
+    out[p].clear();
+    const double d = cutMasses_[c] - prefixMasses_[p];
+    double lastMass = 0.0;
+    NodeRef lastBest;
+    bool haveLast = false;
+    for (int h = 1; h + 1 < H; ++h) {
+      const std::int32_t limit = startLimit[h][p];
+      if (limit < 0) continue;
+      // Combinations of equal mass share one window.
+      if (!haveLast || combinationMasses_[h] != lastMass) {
+        const double target = d - combinationMasses_[h];
+        lastBest = bestInWindow(target - t, target + t, c, static_cast<int>(p));
+        lastMass = combinationMasses_[h];
+        haveLast = true;
       }
-      slots[h] = best;
+      if (lastBest.exists() && lastBest.position <= limit) out[p].push_back({h, lastBest});
     }
   }
 }
 
-bool predecessorMemoryBound(std::uint64_t numCandidates, std::uint64_t numPositions, std::uint64_t numCombinations,
-                            std::uint64_t& bytes) {
+bool PredecessorIndex::memoryBound(std::uint64_t numCandidates, std::uint64_t numPositions, bool keepNodes,
+                                   std::uint64_t& bytes) {
   std::uint64_t numNodes = 0;
-  std::uint64_t combinationSlots = 0;
-  std::uint64_t combinationBytes = 0;
-  if (!multiplyChecked(numCandidates, numPositions, numNodes) ||
-      !multiplyChecked(numNodes, numCombinations, combinationSlots) ||
-      !multiplyChecked(combinationSlots, sizeof(NodeRef), combinationBytes)) {
-    return false;
-  }
-  const std::uint64_t perNode = sizeof(OffsetNode) + sizeof(NodeRef);
-  std::uint64_t nodeBytes = 0;
-  if (!multiplyChecked(numNodes, perNode, nodeBytes)) return false;
-  bytes = nodeBytes + combinationBytes;
-  return bytes >= nodeBytes;
+  if (!multiplyChecked(numCandidates, numPositions, numNodes) || numNodes >= NO_NODE) return false;
+  // Sorted nodes while building (and kept for the combination rows), buckets,
+  // and one predecessor per node.
+  const std::uint64_t perNode = sizeof(OffsetNode) + sizeof(std::uint32_t) + (keepNodes ? 1 : 0);
+  return multiplyChecked(numNodes, perNode, bytes);
 }
 
 }  // namespace tessaline

@@ -49,7 +49,7 @@ std::uint64_t availableMemoryBytes() {
 void requireMemory(std::uint64_t bytes, bool overflowed, const std::string& what) {
   const std::uint64_t available = availableMemoryBytes();
   if (!overflowed && bytes <= available) return;
-  std::cout << "Error: " << what << " need "
+  std::cout << "Error: " << what << " would need "
             << (overflowed ? std::string("more memory than can be counted") : describeBytes(bytes))
             << ", but only " << describeBytes(available)
             << " are available; lower -general, -specific or -num_forms, or use a smaller input." << std::endl;

@@ -115,7 +115,8 @@ TEST(FillTable, BestScoresMatchAnExhaustiveSearch) {
     const int n = static_cast<int>(c.protein.residues.size());
     for (int g = 0; g <= G; ++g) {
       for (int s = 0; s <= S; ++s) {
-        const PathPointer* slots = aligner.tableD.cellSlots(g, s, last, n);
+        std::vector<PathPointer> slots;
+        for (int r = 0; r < K; ++r) slots.push_back(aligner.tableD.entryAt({g, s, last, n, r}));
         const double want = expected[g * (S + 1) + s];
         if (want == NONE) {
           EXPECT_FALSE(slots[0].isValid()) << "trial " << trial << " g " << g << " s " << s;

@@ -34,15 +34,14 @@ class SmallAlignment : public ::testing::Test {
 
 TEST_F(SmallAlignment, OneDistinctPathLeavesTheOtherSlotsEmpty) {
   fill(0, 0, 3);
-  const PathPointer* final = aligner.tableD.cellSlots(0, 0, 3, 3);
-  EXPECT_EQ(final[0].score, 2.0f);
-  EXPECT_FALSE(final[1].isValid());
-  EXPECT_FALSE(final[2].isValid());
+  EXPECT_EQ(aligner.tableD.entryAt({0, 0, 3, 3, 0}).score, 2.0f);
+  EXPECT_FALSE(aligner.tableD.entryAt({0, 0, 3, 3, 1}).isValid());
+  EXPECT_FALSE(aligner.tableD.entryAt({0, 0, 3, 3, 2}).isValid());
 }
 
 TEST_F(SmallAlignment, UnexplainedDifferenceNeedsAGeneralShift) {
   fill(1, 0, 1, 25.0);
-  EXPECT_FALSE(aligner.tableD.cellSlots(0, 0, 3, 3)[0].isValid());
+  EXPECT_FALSE(aligner.tableD.entryAt({0, 0, 3, 3, 0}).isValid());
   AlignmentPath path;
   EXPECT_EQ(aligner.getPath(candidates, path, 1, 0, 0, -1, -1), 2.0f);
   ASSERT_EQ(path.steps.size(), 3u);
@@ -99,11 +98,15 @@ TEST_F(SmallAlignment, ExtractionChecksItsArguments) {
 // A table whose final cells hold the given scores (EMPTY_SCORE for none).
 MonoAlignment withFinalScores(int G, int S, int K, const std::vector<float>& scores) {
   MonoAlignment aligner;
-  aligner.tableD.allocate(G + 1, S + 1, 2, 2, K);
+  aligner.tableD.allocate(G + 1, S + 1, 2, 2, K, true, {0.0, 0.0}, {0.0, 0.0});
   std::size_t next = 0;
   for (int s = 0; s <= S; ++s) {
     for (int k = 0; k < K; ++k) {
-      for (int g = 0; g <= G; ++g) aligner.tableD.cell(g, s, 1, 1).slots[k].score = scores[next++];
+      for (int g = 0; g <= G; ++g) {
+        const float score = scores[next++];
+        PackedSlot& slot = aligner.tableD.packed[aligner.tableD.cellStart(1, 1, g, s) + k];
+        slot.storedScore = score < 0 ? 0 : static_cast<std::uint16_t>(score + 1);
+      }
     }
   }
   return aligner;

@@ -40,7 +40,7 @@ TEST(PredecessorIndex, NearestEarlierNodeOnTheDiagonal) {
   for (int c = 0; c < 3; ++c) EXPECT_FALSE(index.zeroShift(c, 0).exists()) << c;
   // (2, 1): offset A lies on no earlier node's diagonal.
   EXPECT_FALSE(index.zeroShift(2, 1).exists());
-  EXPECT_TRUE(index.combinationPred.empty());
+  EXPECT_EQ(index.numCombinations(), 0u);
 }
 
 TEST(PredecessorIndex, OnlyLaterCandidatesOrPositionsInTheWindowGiveNone) {
@@ -74,7 +74,7 @@ TEST(PredecessorIndex, CombinationDiagonals) {
   const std::vector<double> prefix = {0.0, V, V + A};
   PredecessorIndex index;
   index.build(candidates, prefix, withSentinels({combination(phospho)}));
-  ASSERT_EQ(index.numCombinations, 3u);
+  ASSERT_EQ(index.numCombinations(), 3u);
   EXPECT_EQ(index.combination(1, 1, 1), (NodeRef{0, 0}));
   EXPECT_EQ(index.combination(2, 2, 1), (NodeRef{0, 0}));
   EXPECT_EQ(index.zeroShift(2, 2), (NodeRef{1, 1}));
@@ -85,8 +85,12 @@ TEST(PredecessorIndex, OnlySentinelsGiveTwoEmptySlots) {
   const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), boundary(V, 0.01)};
   PredecessorIndex index;
   index.build(candidates, {0.0, V}, withSentinels({}));
-  ASSERT_EQ(index.combinationPred.size(), 2u * 2u * 2u);
-  for (const NodeRef& slot : index.combinationPred) EXPECT_FALSE(slot.exists());
+  ASSERT_EQ(index.numCombinations(), 2u);
+  for (int c = 0; c < 2; ++c) {
+    for (int p = 0; p < 2; ++p) {
+      for (int h = 0; h < 2; ++h) EXPECT_FALSE(index.combination(c, p, h).exists());
+    }
+  }
 }
 
 TEST(PredecessorIndex, LightCombinationNeverPicksTheNodeItself) {

@@ -11,7 +11,7 @@
 #   anything else    input files, copied into the scratch directory
 set -u
 binary=$1
-case_dir=$2
+case_dir=$(realpath "$2")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -1,0 +1,78 @@
+// The operations on one cell of the alignment tables: a list of K slots holding
+// the best distinct ways into a node, best first once sorted.
+#pragma once
+
+#include <utility>
+
+namespace tessaline {
+
+// Works on any slot type that provides, as free functions found by argument-
+// dependent lookup: rankOf (higher ranks better; an empty slot ranks lowest),
+// formIdxOf (the slot index of its back pointer; -1 when empty), fromOf (its
+// back pointer, compared with ==) and isValid.
+template <typename Slot>
+struct CellList {
+  Slot* slots = nullptr;
+  int size = 0;
+
+  // The tie rule of every cell: the higher score first, then the smaller
+  // back-pointer slot index.
+  static bool ranksBelow(const Slot& a, const Slot& b) {
+    return rankOf(a) < rankOf(b) || (rankOf(a) == rankOf(b) && formIdxOf(a) > formIdxOf(b));
+  }
+
+  // The slot an entry would overwrite: the worst, empty ones first, the
+  // earliest among equals; -1 when the entry is rejected (a slot holds the same
+  // back pointer, or the entry does not beat the worst slot).
+  int slotFor(const Slot& entry) const {
+    for (int i = 0; i < size; ++i) {
+      if (fromOf(slots[i]) == fromOf(entry)) return -1;
+    }
+    int worst = 0;
+    for (int i = 1; i < size; ++i) {
+      if (ranksBelow(slots[i], slots[worst])) worst = i;
+    }
+    return ranksBelow(slots[worst], entry) ? worst : -1;
+  }
+
+  bool insert(const Slot& entry) {
+    const int slot = slotFor(entry);
+    if (slot < 0) return false;
+    slots[slot] = entry;
+    return true;
+  }
+
+  // Descending rank, then ascending back-pointer slot index; entries equal in
+  // both keep their order.
+  void sortByScore() {
+    for (int pass = 0; pass + 1 < size; ++pass) {
+      for (int i = 0; i + 1 < size; ++i) {
+        if (ranksBelow(slots[i], slots[i + 1])) std::swap(slots[i], slots[i + 1]);
+      }
+    }
+  }
+
+  // Inserts the entry unless its back pointer lies on the path of a valid slot
+  // (passesThrough(held back pointer, offered back pointer)). The walks run only
+  // when the insert would accept, and only for slots that rank at least as high
+  // as the entry: scores never fall along a path, so a lower slot's path cannot
+  // hold the entry's back pointer.
+  template <typename OverlapTest>
+  bool offer(const Slot& entry, const OverlapTest& passesThrough) {
+    const int slot = slotFor(entry);
+    if (slot < 0) return false;
+    for (int i = 0; i < size; ++i) {
+      if (isValid(slots[i]) && !(rankOf(slots[i]) < rankOf(entry)) && passesThrough(fromOf(slots[i]), fromOf(entry))) {
+        return false;
+      }
+    }
+    slots[slot] = entry;
+    return true;
+  }
+
+  void clear() {
+    for (int i = 0; i < size; ++i) slots[i] = Slot{};
+  }
+};
+
+}  // namespace tessaline

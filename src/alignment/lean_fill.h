@@ -1,0 +1,163 @@
+// The fill of table D, candidate by candidate.
+//
+// Every cell depends only on cells of earlier candidates, on table M of the
+// previous candidate, and on table M of the same candidate at the previous
+// position; path walks only move to earlier candidates. So the fill runs
+// candidate by candidate and keeps just two candidate rows of table M, and
+// its results equal those of a fill level by level.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "alignment/alignment_table.h"
+#include "alignment/cell_list.h"
+#include "alignment/predecessor_index.h"
+
+namespace tessaline {
+
+struct FillInputs {
+  const PredecessorIndex* predecessors = nullptr;
+  std::vector<std::uint8_t> weights;                    // per candidate: 1 from a peak, 0 a boundary
+  std::vector<std::int32_t> numPtms;                    // per combination
+  std::vector<std::vector<std::int32_t>> startLimit;    // [h][p]: last start where h fits, or -1
+  bool hasCombinations = false;
+};
+
+template <typename Slot>
+class LeanFill {
+ public:
+  using Index = decltype(Slot::from);
+  using List = CellList<Slot>;
+
+  LeanFill(const AlignmentTable& shape, std::vector<Slot>& table, const FillInputs& inputs)
+      : shape_(shape), d_(table), inputs_(inputs) {
+    G1_ = shape.numGeneral;
+    S1_ = shape.numSpecific;
+    K_ = shape.numSlots;
+    P1_ = shape.numPositions;
+    levels_ = static_cast<std::size_t>(G1_) * S1_;
+    rowStride_ = static_cast<Index>(shape.cellStart(1, 0, 0, 0));
+    rowCells_ = static_cast<std::size_t>(P1_) * levels_ * K_;
+  }
+
+  void run() {
+    Slot origin;
+    origin.storedScore = 1;
+    d_[0] = origin;
+    Slot border;  // a general shift may start at the N-terminus
+    border.from = 0;
+    border.storedScore = 1;
+    border.fromFormIdx = 0;
+    border_ = border;
+
+    std::vector<Slot> previous(rowCells_);
+    std::vector<Slot> current(rowCells_);
+    for (int p = 0; p < P1_; ++p) previous[mCell(p, 0)] = border_;
+    std::vector<std::vector<RowPredecessor>> rowPredecessors(P1_);
+    auto passes = [this](Index pointer, Index target) { return passesThrough(pointer, target); };
+
+    for (int c = 1; c < shape_.numCandidates; ++c) {
+      std::fill(current.begin(), current.end(), Slot{});
+      current[mCell(0, 0)] = border_;
+      if (inputs_.hasCombinations) inputs_.predecessors->combinationRow(c, inputs_.startLimit, rowPredecessors);
+      const bool weighted = inputs_.weights[c] != 0;
+      for (int p = 1; p < P1_; ++p) {
+        const NodeRef zero = inputs_.predecessors->zeroShift(c, p);
+        for (int g = 0; g < G1_; ++g) {
+          for (int s = 0; s < S1_; ++s) {
+            const std::uint64_t start = shape_.cellStart(c, p, g, s);
+            List cell{&d_[start], K_};
+            if (zero.exists()) offerFromD(cell, shape_.cellStart(zero.candidateIdx, zero.position, g, s), -1, passes);
+            if (s >= 1) {
+              for (const RowPredecessor& link : rowPredecessors[p]) {
+                const int units = inputs_.numPtms[link.combinationIdx];
+                if (units > s) continue;
+                offerFromD(cell, shape_.cellStart(link.node.candidateIdx, link.node.position, g, s - units),
+                           link.combinationIdx, passes);
+              }
+            }
+            if (g >= 1) {
+              const Slot* sources = &previous[mCell(p - 1, (g - 1) * S1_ + s)];
+              for (int r = 0; r < K_ && isValid(sources[r]); ++r) {
+                Slot entry = sources[r];
+                entry.combination = Slot::NONE;
+                cell.offer(entry, passes);
+              }
+            }
+            cell.sortByScore();
+            if (weighted) {
+              for (int r = 0; r < K_; ++r) {
+                if (isValid(cell.slots[r])) ++cell.slots[r].storedScore;
+              }
+            }
+            updateSources(cell, start, previous, current, p, g * S1_ + s, passes);
+          }
+        }
+      }
+      previous.swap(current);
+    }
+  }
+
+ private:
+  std::size_t mCell(int p, std::size_t level) const { return (p * levels_ + level) * K_; }
+
+  // Whether the path that ends at slot `pointer` holds slot `target`.
+  bool passesThrough(Index pointer, Index target) const {
+    if (pointer == target) return true;
+    const Index bound = (target / rowStride_ + 1) * rowStride_;  // first slot of the next candidate
+    Index walk = d_[pointer].from;
+    while (walk != Slot::NO_FROM && walk >= bound) walk = d_[walk].from;
+    return walk == target;
+  }
+
+  template <typename Passes>
+  void offerFromD(List& cell, std::uint64_t sourceStart, std::int32_t combination, const Passes& passes) {
+    const Slot* sources = &d_[sourceStart];
+    for (int r = 0; r < K_ && isValid(sources[r]); ++r) {
+      Slot entry;
+      entry.from = static_cast<Index>(sourceStart + r);
+      entry.storedScore = sources[r].storedScore;
+      entry.combination = combination < 0 ? Slot::NONE : static_cast<decltype(Slot::combination)>(combination);
+      entry.fromFormIdx = static_cast<std::int8_t>(r);
+      cell.offer(entry, passes);
+    }
+  }
+
+  // Table M at (p, level): the cell's own entries as jump sources, then those
+  // of the previous candidate and of the previous position.
+  template <typename Passes>
+  void updateSources(const List& cell, std::uint64_t cellStart, const std::vector<Slot>& previous,
+                     std::vector<Slot>& current, int p, std::size_t level, const Passes& passes) {
+    List sources{&current[mCell(p, level)], K_};
+    for (int r = 0; r < K_; ++r) {
+      if (!isValid(cell.slots[r])) continue;
+      Slot source;
+      source.from = static_cast<Index>(cellStart + r);
+      source.storedScore = cell.slots[r].storedScore;
+      source.fromFormIdx = static_cast<std::int8_t>(r);
+      sources.offer(source, passes);
+    }
+    const Slot* const earlierCells[] = {&previous[mCell(p, level)], &current[mCell(p - 1, level)]};
+    for (const Slot* earlier : earlierCells) {
+      for (int r = 0; r < K_; ++r) {
+        if (isValid(earlier[r])) sources.offer(earlier[r], passes);
+      }
+    }
+    sources.sortByScore();
+  }
+
+  const AlignmentTable& shape_;
+  std::vector<Slot>& d_;
+  const FillInputs& inputs_;
+  Slot border_;
+  int G1_ = 0;
+  int S1_ = 0;
+  int K_ = 0;
+  int P1_ = 0;
+  std::size_t levels_ = 0;
+  Index rowStride_ = 0;
+  std::size_t rowCells_ = 0;
+};
+
+}  // namespace tessaline

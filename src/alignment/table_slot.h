@@ -1,0 +1,51 @@
+// The stored form of a table slot: a back pointer as one slot index, the score,
+// the combination of a specific step, and the back pointer's slot within its
+// cell. The step's kind follows from the levels of the two ends, and its shift
+// from their masses, so neither is stored.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+namespace tessaline {
+
+template <typename Index, typename Score, typename Combination>
+struct TableSlot {
+  static constexpr Index NO_FROM = std::numeric_limits<Index>::max();
+  static constexpr Combination NONE = std::numeric_limits<Combination>::max();
+  static constexpr Score MAX_SCORE = std::numeric_limits<Score>::max() - 1;
+
+  Index from = NO_FROM;
+  Score storedScore = 0;          // 0: empty; otherwise the score plus one
+  Combination combination = NONE;  // index of the combination of a specific step
+  std::int8_t fromFormIdx = -1;
+
+  bool isEmpty() const { return storedScore == 0; }
+};
+
+template <typename Index, typename Score, typename Combination>
+Score rankOf(const TableSlot<Index, Score, Combination>& slot) {
+  return slot.storedScore;
+}
+template <typename Index, typename Score, typename Combination>
+std::int8_t formIdxOf(const TableSlot<Index, Score, Combination>& slot) {
+  return slot.fromFormIdx;
+}
+template <typename Index, typename Score, typename Combination>
+Index fromOf(const TableSlot<Index, Score, Combination>& slot) {
+  return slot.from;
+}
+template <typename Index, typename Score, typename Combination>
+bool isValid(const TableSlot<Index, Score, Combination>& slot) {
+  return slot.storedScore != 0;
+}
+
+// Eight bytes: fits proteins below 65534 residues, fewer than 2^32 - 1 slots
+// and at most 255 combinations.
+using PackedSlot = TableSlot<std::uint32_t, std::uint16_t, std::uint8_t>;
+// The fallback for larger cases.
+using WideSlot = TableSlot<std::uint64_t, std::uint32_t, std::uint32_t>;
+
+static_assert(sizeof(PackedSlot) == 8);
+
+}  // namespace tessaline

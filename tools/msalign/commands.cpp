@@ -1,0 +1,97 @@
+#include "commands.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "atomic_write.h"
+#include "msalign_reader.h"
+#include "peak_list_text.h"
+#include "tool_error.h"
+
+namespace msalign {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "-" names standard input.
+std::vector<Spectrum> readInput(const std::string& file) {
+  if (file == "-") return readMsalign(std::cin, file);
+  return readMsalignFile(file);
+}
+
+const std::string& orDash(const std::string& value) {
+  static const std::string dash = "-";
+  return value.empty() ? dash : value;
+}
+
+void requirePrecursor(const std::string& file, const Spectrum& spectrum) {
+  if (spectrum.precursorMass.empty())
+    throw ToolError(BAD_INPUT,
+                    located(file, spectrum.beginLine, "spectrum " + spectrum.id + " has no PRECURSOR_MASS"));
+}
+
+const Spectrum& selectOne(const Invocation& inv, const std::vector<Spectrum>& spectra) {
+  const bool byId = inv.hasId;
+  const std::string& wanted = byId ? inv.id : inv.scans;
+  std::vector<const Spectrum*> found;
+  for (const Spectrum& spectrum : spectra)
+    if ((byId ? spectrum.id : spectrum.scans) == wanted) found.push_back(&spectrum);
+  const std::string key = byId ? "ID " : "SCANS ";
+  if (found.empty()) throw ToolError(BAD_INPUT, located(inv.file, 0, "no spectrum with " + key + wanted));
+  if (found.size() > 1) {
+    std::string ids;
+    for (const Spectrum* spectrum : found) ids += (ids.empty() ? "" : ", ") + spectrum->id;
+    throw ToolError(BAD_INPUT, located(inv.file, 0, key + wanted + " matches the spectra with IDs " + ids +
+                                                        "; choose one with --id"));
+  }
+  return *found.front();
+}
+
+// An ID becomes a file name only when it cannot leave the directory.
+void requireFileName(const std::string& file, const Spectrum& spectrum) {
+  const std::string& id = spectrum.id;
+  if (id == "." || id == ".." || id.find('/') != std::string::npos || id.find('\0') != std::string::npos)
+    throw ToolError(BAD_INPUT, located(file, spectrum.beginLine, "ID " + id + " cannot be a file name"));
+}
+
+void extractAll(const Invocation& inv, const std::vector<Spectrum>& spectra) {
+  // Everything is checked before the first file is written.
+  for (const Spectrum& spectrum : spectra) {
+    requirePrecursor(inv.file, spectrum);
+    requireFileName(inv.file, spectrum);
+  }
+  std::error_code ec;
+  const fs::path dir(inv.output);
+  if (!fs::is_directory(dir, ec)) {
+    fs::create_directory(dir, ec);
+    if (ec) throw ToolError(BAD_INPUT, located(inv.output, 0, "cannot make directory: " + ec.message()));
+  }
+  for (const Spectrum& spectrum : spectra)
+    writeFileAtomically((dir / (spectrum.id + ".peaks.txt")).string(), peakListText(spectrum));
+}
+
+}  // namespace
+
+void runList(const Invocation& inv, std::ostream& out) {
+  const std::vector<Spectrum> spectra = readInput(inv.file);
+  out << "ID\tSCANS\tACTIVATION\tPRECURSOR_MASS\tPEAKS\n";
+  for (const Spectrum& s : spectra)
+    out << s.id << '\t' << orDash(s.scans) << '\t' << orDash(s.activation) << '\t' << orDash(s.precursorMass)
+        << '\t' << s.peaks.size() << '\n';
+}
+
+void runExtract(const Invocation& inv, std::ostream& out) {
+  const std::vector<Spectrum> spectra = readInput(inv.file);
+  if (inv.all) return extractAll(inv, spectra);
+  const Spectrum& spectrum = selectOne(inv, spectra);
+  requirePrecursor(inv.file, spectrum);
+  if (inv.output == "-") {
+    out << peakListText(spectrum);
+    return;
+  }
+  writeFileAtomically(inv.output, peakListText(spectrum));
+}
+
+}  // namespace msalign

@@ -1,0 +1,13 @@
+// The two commands of the converter. Both throw ToolError on failure.
+#pragma once
+
+#include <ostream>
+
+#include "command_line.h"
+
+namespace msalign {
+
+void runList(const Invocation& inv, std::ostream& out);
+void runExtract(const Invocation& inv, std::ostream& out);
+
+}  // namespace msalign

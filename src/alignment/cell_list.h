@@ -53,21 +53,36 @@ struct CellList {
   }
 
   // Inserts the entry unless its back pointer lies on the path of a valid slot
-  // (passesThrough(held back pointer, offered back pointer)). The walks run only
+  // (passesThrough(held slot, offered entry) tells whether the path behind the
+  // held slot's back pointer holds the entry's back pointer). The walks run only
   // when the insert would accept, and only for slots that rank at least as high
   // as the entry: scores never fall along a path, so a lower slot's path cannot
   // hold the entry's back pointer.
   template <typename OverlapTest>
   bool offer(const Slot& entry, const OverlapTest& passesThrough) {
-    const int slot = slotFor(entry);
-    if (slot < 0) return false;
+    return offerRanked(entry, passesThrough) == Offer::Accepted;
+  }
+
+  enum class Offer { Accepted, Rejected, TooLow };
+
+  // As offer, but tells apart an entry that does not beat the worst slot
+  // (TooLow): entries of a sorted source cell come best first, so after a
+  // TooLow none of the rest can enter either.
+  template <typename OverlapTest>
+  Offer offerRanked(const Slot& entry, const OverlapTest& passesThrough) {
+    int worst = 0;
     for (int i = 0; i < size; ++i) {
-      if (isValid(slots[i]) && !(rankOf(slots[i]) < rankOf(entry)) && passesThrough(fromOf(slots[i]), fromOf(entry))) {
-        return false;
+      if (fromOf(slots[i]) == fromOf(entry)) return Offer::Rejected;
+      if (ranksBelow(slots[i], slots[worst])) worst = i;
+    }
+    if (!ranksBelow(slots[worst], entry)) return Offer::TooLow;
+    for (int i = 0; i < size; ++i) {
+      if (isValid(slots[i]) && !(rankOf(slots[i]) < rankOf(entry)) && passesThrough(slots[i], entry)) {
+        return Offer::Rejected;
       }
     }
-    slots[slot] = entry;
-    return true;
+    slots[worst] = entry;
+    return Offer::Accepted;
   }
 
   void clear() {

@@ -7,6 +7,7 @@
 // its results equal those of a fill level by level.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,44 +56,60 @@ class LeanFill {
     std::vector<Slot> current(rowCells_);
     for (int p = 0; p < P1_; ++p) previous[mCell(p, 0)] = border_;
     std::vector<std::vector<RowPredecessor>> rowPredecessors(P1_);
-    auto passes = [this](Index pointer, Index target) { return passesThrough(pointer, target); };
+    auto passes = [this](const Slot& held, const Slot& entry) { return passesThrough(held.from, entry); };
 
     for (int c = 1; c < shape_.numCandidates; ++c) {
       std::fill(current.begin(), current.end(), Slot{});
       current[mCell(0, 0)] = border_;
       if (inputs_.hasCombinations) inputs_.predecessors->combinationRow(c, inputs_.startLimit, rowPredecessors);
       const bool weighted = inputs_.weights[c] != 0;
+      prefetchSources(c, 1, rowPredecessors);
       for (int p = 1; p < P1_; ++p) {
+        if (p + 1 < P1_) prefetchSources(c, p + 1, rowPredecessors);
+        // The cells of one node are independent of each other: each gets its
+        // offers in the order zero shift, combinations by index, general
+        // shift, but the levels are interleaved so that each source node's
+        // cells are read together.
+        const std::uint64_t node = shape_.cellStart(c, p, 0, 0);
+        auto cellAt = [&](int g, int s) { return List{&d_[node + (g * S1_ + s) * K_], K_}; };
         const NodeRef zero = inputs_.predecessors->zeroShift(c, p);
-        for (int g = 0; g < G1_; ++g) {
-          for (int s = 0; s < S1_; ++s) {
-            const std::uint64_t start = shape_.cellStart(c, p, g, s);
-            List cell{&d_[start], K_};
-            if (zero.exists()) offerFromD(cell, shape_.cellStart(zero.candidateIdx, zero.position, g, s), -1, passes);
-            if (s >= 1) {
-              for (const RowPredecessor& link : rowPredecessors[p]) {
-                const int units = inputs_.numPtms[link.combinationIdx];
-                if (units > s) continue;
-                offerFromD(cell, shape_.cellStart(link.node.candidateIdx, link.node.position, g, s - units),
-                           link.combinationIdx, passes);
-              }
-            }
-            if (g >= 1) {
-              const Slot* sources = &previous[mCell(p - 1, (g - 1) * S1_ + s)];
-              for (int r = 0; r < K_ && isValid(sources[r]); ++r) {
-                Slot entry = sources[r];
-                entry.combination = Slot::NONE;
-                cell.offer(entry, passes);
-              }
-            }
-            cell.sortByScore();
-            if (weighted) {
-              for (int r = 0; r < K_; ++r) {
-                if (isValid(cell.slots[r])) ++cell.slots[r].storedScore;
-              }
-            }
-            updateSources(cell, start, previous, current, p, g * S1_ + s, passes);
+        if (zero.exists()) {
+          const std::uint64_t source = shape_.cellStart(zero.candidateIdx, zero.position, 0, 0);
+          for (std::size_t level = 0; level < levels_; ++level) {
+            List cell{&d_[node + level * K_], K_};
+            offerFromD(cell, source + level * K_, -1, passes);
           }
+        }
+        for (const RowPredecessor& link : rowPredecessors[p]) {
+          const int units = inputs_.numPtms[link.combinationIdx];
+          const std::uint64_t source = shape_.cellStart(link.node.candidateIdx, link.node.position, 0, 0);
+          for (int g = 0; g < G1_; ++g) {
+            for (int s = std::max(units, 1); s < S1_; ++s) {
+              List cell = cellAt(g, s);
+              offerFromD(cell, source + (g * S1_ + s - units) * K_, link.combinationIdx, passes);
+            }
+          }
+        }
+        for (int g = 1; g < G1_; ++g) {
+          for (int s = 0; s < S1_; ++s) {
+            List cell = cellAt(g, s);
+            const Slot* sources = &previous[mCell(p - 1, (g - 1) * S1_ + s)];
+            for (int r = 0; r < K_ && isValid(sources[r]); ++r) {
+              Slot entry = sources[r];
+              entry.combination = Slot::NONE;
+              if (cell.offerRanked(entry, passes) == List::Offer::TooLow) break;
+            }
+          }
+        }
+        for (std::size_t level = 0; level < levels_; ++level) {
+          List cell{&d_[node + level * K_], K_};
+          cell.sortByScore();
+          if (weighted) {
+            for (int r = 0; r < K_; ++r) {
+              if (isValid(cell.slots[r])) ++cell.slots[r].storedScore;
+            }
+          }
+          updateSources(cell, node + level * K_, previous, current, p, level, passes);
         }
       }
       previous.swap(current);
@@ -100,14 +117,33 @@ class LeanFill {
   }
 
  private:
+  // Requests from memory the cells that node (c, p) will read, so that their
+  // loads overlap with the work on the node before it.
+  void prefetchSources(int c, int p, const std::vector<std::vector<RowPredecessor>>& rowPredecessors) const {
+    const std::size_t blockBytes = levels_ * K_ * sizeof(Slot);
+    auto prefetchNode = [&](int candidate, int position) {
+      const char* first = reinterpret_cast<const char*>(&d_[shape_.cellStart(candidate, position, 0, 0)]);
+      for (std::size_t offset = 0; offset < blockBytes; offset += 64) __builtin_prefetch(first + offset);
+    };
+    const NodeRef zero = inputs_.predecessors->zeroShift(c, p);
+    if (zero.exists()) prefetchNode(zero.candidateIdx, zero.position);
+    for (const RowPredecessor& link : rowPredecessors[p]) prefetchNode(link.node.candidateIdx, link.node.position);
+  }
+
   std::size_t mCell(int p, std::size_t level) const { return (p * levels_ + level) * K_; }
 
-  // Whether the path that ends at slot `pointer` holds slot `target`.
-  bool passesThrough(Index pointer, Index target) const {
+  // Whether the path that ends at slot `pointer` holds the back pointer of
+  // `entry`. The walk stops at the first slot of a candidate not after the
+  // entry's, or as soon as the score falls below the entry's: scores never
+  // rise towards the origin, so the entry's slot cannot lie further back.
+  bool passesThrough(Index pointer, const Slot& entry) const {
+    const Index target = entry.from;
     if (pointer == target) return true;
     const Index bound = (target / rowStride_ + 1) * rowStride_;  // first slot of the next candidate
     Index walk = d_[pointer].from;
-    while (walk != Slot::NO_FROM && walk >= bound) walk = d_[walk].from;
+    while (walk != Slot::NO_FROM && walk >= bound && d_[walk].storedScore >= entry.storedScore) {
+      walk = d_[walk].from;
+    }
     return walk == target;
   }
 
@@ -120,7 +156,7 @@ class LeanFill {
       entry.storedScore = sources[r].storedScore;
       entry.combination = combination < 0 ? Slot::NONE : static_cast<decltype(Slot::combination)>(combination);
       entry.fromFormIdx = static_cast<std::int8_t>(r);
-      cell.offer(entry, passes);
+      if (cell.offerRanked(entry, passes) == List::Offer::TooLow) break;
     }
   }
 
@@ -140,8 +176,8 @@ class LeanFill {
     }
     const Slot* const earlierCells[] = {&previous[mCell(p, level)], &current[mCell(p - 1, level)]};
     for (const Slot* earlier : earlierCells) {
-      for (int r = 0; r < K_; ++r) {
-        if (isValid(earlier[r])) sources.offer(earlier[r], passes);
+      for (int r = 0; r < K_ && isValid(earlier[r]); ++r) {
+        if (sources.offerRanked(earlier[r], passes) == List::Offer::TooLow) break;
       }
     }
     sources.sortByScore();

@@ -76,17 +76,17 @@ void PredecessorIndex::build(const std::vector<CutCandidate>& candidates, const 
     nodes_.shrink_to_fit();
     return;
   }
-  // Buckets of equal width over the offsets: every node before the start of a
-  // value's bucket has a smaller offset, so a search starts there.
+  // Buckets of equal width over the offsets. The bucket of a value never
+  // decreases as the value grows, so every node before the start of a value's
+  // bucket has a smaller offset and a search may start there.
   const std::size_t numBuckets = std::max<std::size_t>(1, numNodes / NODES_PER_BUCKET);
   bucketOrigin_ = nodes_.front().offset;
   const double span = nodes_.back().offset - bucketOrigin_;
-  bucketWidth_ = span > 0.0 ? span / static_cast<double>(numBuckets) : 1.0;
+  bucketScale_ = span > 0.0 ? static_cast<double>(numBuckets) / span : 0.0;
   bucketStart_.assign(numBuckets + 1, static_cast<std::uint32_t>(numNodes));
   std::size_t bucket = 0;
   for (std::size_t x = 0; x < numNodes; ++x) {
-    const double scaled = std::floor((nodes_[x].offset - bucketOrigin_) / bucketWidth_);
-    const std::size_t own = std::min(numBuckets, static_cast<std::size_t>(std::max(0.0, scaled)));
+    const std::size_t own = bucketOf(nodes_[x].offset);
     while (bucket <= own) bucketStart_[bucket++] = static_cast<std::uint32_t>(x);
   }
 }
@@ -97,22 +97,24 @@ NodeRef PredecessorIndex::zeroShift(int c, int p) const {
   return {static_cast<std::int32_t>(node / numPositions_), static_cast<std::int32_t>(node % numPositions_)};
 }
 
-std::size_t PredecessorIndex::lowerBound(double low) const {
-  std::size_t x = 0;
-  const double scaled = std::floor((low - bucketOrigin_) / bucketWidth_);
-  if (scaled > 0.0) {
-    const std::size_t numBuckets = bucketStart_.size() - 1;
-    x = bucketStart_[std::min(numBuckets, static_cast<std::size_t>(std::min(scaled, 1e18)))];
-  }
-  while (x < nodes_.size() && nodes_[x].offset < low) ++x;
-  return x;
+std::size_t PredecessorIndex::bucketOf(double offset) const {
+  const double scaled = (offset - bucketOrigin_) * bucketScale_;
+  const std::size_t last = bucketStart_.size() - 1;
+  if (!(scaled > 0.0)) return 0;
+  if (scaled >= static_cast<double>(last)) return last;
+  return static_cast<std::size_t>(scaled);
 }
 
-NodeRef PredecessorIndex::bestInWindow(double low, double high, int c, int p) const {
+std::size_t PredecessorIndex::lowerBoundFrom(std::size_t start, double low) const {
+  while (start < nodes_.size() && nodes_[start].offset < low) ++start;
+  return start;
+}
+
+std::size_t PredecessorIndex::lowerBound(double low) const { return lowerBoundFrom(bucketStart_[bucketOf(low)], low); }
+
+NodeRef PredecessorIndex::bestFrom(std::size_t start, double high, int c, int p) const {
   NodeRef best;
-  for (std::size_t x = lowerBound(low); x < nodes_.size() && nodes_[x].offset <= high; ++x) {
-    consider(nodes_[x], c, p, best);
-  }
+  for (std::size_t x = start; x < nodes_.size() && nodes_[x].offset <= high; ++x) consider(nodes_[x], c, p, best);
   return best;
 }
 
@@ -121,30 +123,47 @@ NodeRef PredecessorIndex::combination(int c, int p, int h) const {
   const double d = cutMasses_[c] - prefixMasses_[p];
   const double t = tolerances_[c];
   const double target = d - combinationMasses_[h];
-  return bestInWindow(target - t, target + t, c, p);
+  return bestFrom(lowerBound(target - t), target + t, c, p);
 }
 
 void PredecessorIndex::combinationRow(int c, const std::vector<std::vector<std::int32_t>>& startLimit,
                                       std::vector<std::vector<RowPredecessor>>& out) const {
   const int H = static_cast<int>(combinationMasses_.size());
   const double t = tolerances_[c];
+  windowOf_.assign(static_cast<std::size_t>(H) * numPositions_, -1);
+  windows_.clear();
+  // First pass: the window of every needed (position, combination), one per
+  // distinct mass, with its first bucket requested from memory.
+  for (std::size_t p = 0; p < numPositions_; ++p) {
+    const double d = cutMasses_[c] - prefixMasses_[p];
+    std::int32_t shared = -1;
+    for (int h = 1; h + 1 < H; ++h) {
+      if (startLimit[h][p] < 0) continue;
+      if (shared < 0 || combinationMasses_[h] != combinationMasses_[h - 1] || windowOf_[p * H + h - 1] != shared) {
+        const double target = d - combinationMasses_[h];
+        Window window{target - t, target + t, bucketStart_[bucketOf(target - t)]};
+        if (window.start < nodes_.size()) __builtin_prefetch(&nodes_[window.start]);
+        shared = static_cast<std::int32_t>(windows_.size());
+        windows_.push_back(window);
+      }
+      windowOf_[p * H + h] = shared;
+    }
+  }
+  // Second pass: search each window once; combinations of equal mass share it.
+  std::vector<NodeRef> best(windows_.size());
+  std::size_t next = 0;
   for (std::size_t p = 0; p < numPositions_; ++p) {
     out[p].clear();
-    const double d = cutMasses_[c] - prefixMasses_[p];
-    double lastMass = 0.0;
-    NodeRef lastBest;
-    bool haveLast = false;
     for (int h = 1; h + 1 < H; ++h) {
-      const std::int32_t limit = startLimit[h][p];
-      if (limit < 0) continue;
-      // Combinations of equal mass share one window.
-      if (!haveLast || combinationMasses_[h] != lastMass) {
-        const double target = d - combinationMasses_[h];
-        lastBest = bestInWindow(target - t, target + t, c, static_cast<int>(p));
-        lastMass = combinationMasses_[h];
-        haveLast = true;
+      const std::int32_t w = windowOf_[p * H + h];
+      if (w < 0) continue;
+      if (static_cast<std::size_t>(w) == next) {
+        const Window& window = windows_[w];
+        best[w] = bestFrom(lowerBoundFrom(window.start, window.low), window.high, c, static_cast<int>(p));
+        ++next;
       }
-      if (lastBest.exists() && lastBest.position <= limit) out[p].push_back({h, lastBest});
+      const NodeRef& node = best[w];
+      if (node.exists() && node.position <= startLimit[h][p]) out[p].push_back({h, node});
     }
   }
 }

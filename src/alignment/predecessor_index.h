@@ -60,8 +60,10 @@ class PredecessorIndex {
  private:
   static constexpr std::uint32_t NO_NODE = UINT32_MAX;
 
+  std::size_t bucketOf(double offset) const;
   std::size_t lowerBound(double low) const;
-  NodeRef bestInWindow(double low, double high, int c, int p) const;
+  std::size_t lowerBoundFrom(std::size_t start, double low) const;
+  NodeRef bestFrom(std::size_t start, double high, int c, int p) const;
 
   std::size_t numPositions_ = 0;
   std::vector<double> cutMasses_;
@@ -72,7 +74,17 @@ class PredecessorIndex {
   std::vector<std::uint32_t> zeroShiftPred_;  // node index c * (n + 1) + p, or NO_NODE
   std::vector<std::uint32_t> bucketStart_;    // first sorted node of each offset bucket
   double bucketOrigin_ = 0.0;
-  double bucketWidth_ = 1.0;
+  double bucketScale_ = 1.0;  // buckets per dalton
+
+  // Windows of one row, searched in two passes so that the memory of all
+  // windows is requested before the first is read.
+  struct Window {
+    double low = 0.0;
+    double high = 0.0;
+    std::size_t start = 0;
+  };
+  mutable std::vector<Window> windows_;
+  mutable std::vector<std::int32_t> windowOf_;
 };
 
 }  // namespace tessaline

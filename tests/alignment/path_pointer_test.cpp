@@ -67,8 +67,8 @@ TEST(PathPointerList, SortByScoreThenSlotIndexKeepsOtherTies) {
 TEST(PathPointerList, OfferRejectsABackPointerOnAHeldPath) {
   Cell cell(2);
   cell.list().insert(entry(6, 9, 0));
-  auto onPath = [](const CellLocation& pointer, const CellLocation& target) {
-    return pointer.candidate == 9 && target.candidate == 4;  // candidate 4 lies behind candidate 9
+  auto onPath = [](const PathPointer& held, const PathPointer& offered) {
+    return held.from.candidate == 9 && offered.from.candidate == 4;  // candidate 4 lies behind candidate 9
   };
   EXPECT_FALSE(cell.list().offer(entry(2, 4, 0), onPath));
   EXPECT_TRUE(cell.list().offer(entry(2, 5, 0), onPath));

@@ -97,8 +97,8 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
                 "the predecessor index (" + std::to_string(C) + " candidates, " + std::to_string(positions) +
                     " positions, " + std::to_string(combinations.size()) + " combinations)");
 
-  const bool packed =
-      AlignmentTable::packedSlotsFit(maxGeneral + 1, maxSpecific + 1, C, positions, numForms, combinations.size());
+  const bool packed = usePackedSlots &&
+                      AlignmentTable::packedSlotsFit(maxGeneral + 1, maxSpecific + 1, C, positions, numForms, combinations.size());
   std::uint64_t slots = 0;
   std::uint64_t tableBytes = 0;
   counted = AlignmentTable::slotCount(maxGeneral + 1, maxSpecific + 1, C, positions, numForms, slots) &&

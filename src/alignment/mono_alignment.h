@@ -22,6 +22,9 @@ struct MonoAlignment {
   AlignmentTable tableD;  // best paths into each node; table M lives only during the fill
   std::vector<ResidueCounts> residueCounts;
   PredecessorIndex predecessors;
+  // Eight-byte slots where the case allows them; off makes every fill use the
+  // sixteen-byte slots of large cases (both must give the same results).
+  bool usePackedSlots = true;
 
   void fillTable(int maxGeneral, int maxSpecific, int numForms, const ProteinSequence& fileSequence,
                  const std::vector<CutCandidate>& candidates, const std::vector<PtmDefinition>& ptms);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "alignment/alignment_path.h"
 #include "alignment/mono_alignment.h"
 #include "support/fixtures.h"
 
@@ -102,13 +103,14 @@ TEST(FillTable, BestScoresMatchAnExhaustiveSearch) {
   const Config config = testing::tablesOnly();
   std::mt19937 random(20261217);
   int casesWithForms = 0;
-  for (int trial = 0; trial < 400; ++trial) {
+  for (int trial = 0; trial < 600; ++trial) {
     const RandomCase c = makeCase(config, random);
     const int G = std::uniform_int_distribution<int>(0, 2)(random);
     const int S = std::uniform_int_distribution<int>(0, 2)(random);
     const int K = std::uniform_int_distribution<int>(1, 3)(random);
     MonoAlignment aligner;
     aligner.sequence = c.protein;
+    aligner.usePackedSlots = trial % 2 == 0;
     aligner.fillTable(G, S, K, c.protein, c.candidates, c.ptms);
     const std::vector<double> expected = bruteForce(aligner, c, G, S);
     const int last = static_cast<int>(c.candidates.size()) - 1;
@@ -130,7 +132,55 @@ TEST(FillTable, BestScoresMatchAnExhaustiveSearch) {
       }
     }
   }
-  EXPECT_GT(casesWithForms, 200);  // the random cases exercise real alignments
+  EXPECT_GT(casesWithForms, 300);  // the random cases exercise real alignments
+}
+
+}  // namespace
+}  // namespace tessaline
+
+namespace tessaline {
+namespace {
+
+// Every form of every level, extracted from a fill with eight-byte slots and
+// from one with sixteen-byte slots, step by step.
+TEST(FillTable, PackedAndWideSlotsGiveTheSameForms) {
+  const Config config = testing::tablesOnly();
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 200; ++trial) {
+    const RandomCase c = makeCase(config, random);
+    const int G = std::uniform_int_distribution<int>(0, 2)(random);
+    const int S = std::uniform_int_distribution<int>(0, 2)(random);
+    const int K = std::uniform_int_distribution<int>(1, 4)(random);
+    MonoAlignment packed;
+    MonoAlignment wide;
+    for (MonoAlignment* aligner : {&packed, &wide}) {
+      aligner->sequence = c.protein;
+      aligner->usePackedSlots = aligner == &packed;
+      aligner->fillTable(G, S, K, c.protein, c.candidates, c.ptms);
+    }
+    ASSERT_TRUE(packed.tableD.usesPackedSlots());
+    ASSERT_FALSE(wide.tableD.usesPackedSlots());
+    for (int g = 0; g <= G; ++g) {
+      for (int s = 0; s <= S; ++s) {
+        for (int form = 0; form < K; ++form) {
+          AlignmentPath a;
+          AlignmentPath b;
+          EXPECT_EQ(packed.getPath(c.candidates, a, g, s, form, -1, -1), wide.getPath(c.candidates, b, g, s, form, -1, -1));
+          ASSERT_EQ(a.steps.size(), b.steps.size()) << "trial " << trial;
+          for (std::size_t i = 0; i < a.steps.size(); ++i) {
+            const PathStep& x = a.steps[i];
+            const PathStep& y = b.steps[i];
+            EXPECT_TRUE(x.fromCandidate == y.fromCandidate && x.toCandidate == y.toCandidate &&
+                        x.fromPosition == y.fromPosition && x.toPosition == y.toPosition &&
+                        x.fromGeneral == y.fromGeneral && x.fromSpecific == y.fromSpecific &&
+                        x.fromFormIdx == y.fromFormIdx && x.shift == y.shift &&
+                        x.combinationIdx == y.combinationIdx && x.score == y.score)
+                << "trial " << trial << " step " << i;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ bool AlignmentTable::slotCount(int general, int specific, std::uint64_t candidat
 bool AlignmentTable::packedSlotsFit(int general, int specific, std::uint64_t candidates, std::uint64_t positions,
                                     int slots, std::size_t combinations) {
   std::uint64_t count = 0;
-  return slotCount(general, specific, candidates, positions, slots, count) && count < PackedSlot::NO_FROM &&
-         positions <= PackedSlot::MAX_SCORE - 1 && combinations < PackedSlot::NONE;
+  return slotCount(general, specific, candidates, positions, slots, count) && count <= PackedSlot::MAX_INDEX &&
+         positions <= PackedSlot::MAX_SCORE - 1 && combinations <= PackedSlot::MAX_COMBINATION;
 }
 
 void AlignmentTable::allocate(int general, int specific, int candidates, int positions, int slots, bool usePacked,
@@ -28,12 +28,12 @@ void AlignmentTable::allocate(int general, int specific, int candidates, int pos
   prefixMasses_ = prefixMasses;
   std::uint64_t count = 0;
   slotCount(general, specific, candidates, positions, slots, count);
-  packed.clear();
-  wide.clear();
+  packed = ZeroedArray<PackedSlot>();
+  wide = ZeroedArray<WideSlot>();
   if (usePacked) {
-    packed.assign(count, PackedSlot{});
+    packed = ZeroedArray<PackedSlot>(count);
   } else {
-    wide.assign(count, WideSlot{});
+    wide = ZeroedArray<WideSlot>(count);
   }
 }
 
@@ -55,8 +55,8 @@ PathPointer AlignmentTable::decode(const Slot& slot, const CellLocation& where) 
   PathPointer entry;
   if (slot.isEmpty()) return entry;
   entry.score = static_cast<float>(slot.storedScore - 1);
-  if (slot.from == Slot::NO_FROM) return entry;  // the origin
-  entry.from = locationOf(slot.from);
+  if (slot.from == 0) return entry;  // the origin
+  entry.from = locationOf(slot.from - 1);
   const bool general = entry.from.general < where.general;
   const bool specific = !general && entry.from.specific < where.specific;
   if (general || specific) {

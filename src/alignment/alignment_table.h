@@ -12,6 +12,7 @@
 
 #include "alignment/path_pointer.h"
 #include "alignment/table_slot.h"
+#include "alignment/zeroed_array.h"
 
 namespace tessaline {
 
@@ -48,8 +49,8 @@ class AlignmentTable {
   PathPointer entryAt(const CellLocation& where) const;
 
   bool usesPackedSlots() const { return !packed.empty(); }
-  std::vector<PackedSlot> packed;
-  std::vector<WideSlot> wide;
+  ZeroedArray<PackedSlot> packed;
+  ZeroedArray<WideSlot> wide;
 
  private:
   template <typename Slot>

@@ -31,7 +31,7 @@ class LeanFill {
   using Index = decltype(Slot::from);
   using List = CellList<Slot>;
 
-  LeanFill(const AlignmentTable& shape, std::vector<Slot>& table, const FillInputs& inputs)
+  LeanFill(const AlignmentTable& shape, ZeroedArray<Slot>& table, const FillInputs& inputs)
       : shape_(shape), d_(table), inputs_(inputs) {
     G1_ = shape.numGeneral;
     S1_ = shape.numSpecific;
@@ -47,9 +47,9 @@ class LeanFill {
     origin.storedScore = 1;
     d_[0] = origin;
     Slot border;  // a general shift may start at the N-terminus
-    border.from = 0;
+    border.from = 1;  // the origin
     border.storedScore = 1;
-    border.fromFormIdx = 0;
+    border.fromFormIdx = 1;
     border_ = border;
 
     std::vector<Slot> previous(rowCells_);
@@ -96,7 +96,7 @@ class LeanFill {
             const Slot* sources = &previous[mCell(p - 1, (g - 1) * S1_ + s)];
             for (int r = 0; r < K_ && isValid(sources[r]); ++r) {
               Slot entry = sources[r];
-              entry.combination = Slot::NONE;
+              entry.combination = 0;
               if (cell.offerRanked(entry, passes) == List::Offer::TooLow) break;
             }
           }
@@ -132,18 +132,17 @@ class LeanFill {
 
   std::size_t mCell(int p, std::size_t level) const { return (p * levels_ + level) * K_; }
 
-  // Whether the path that ends at slot `pointer` holds the back pointer of
-  // `entry`. The walk stops at the first slot of a candidate not after the
-  // entry's, or as soon as the score falls below the entry's: scores never
-  // rise towards the origin, so the entry's slot cannot lie further back.
+  // Whether the path that ends at the back pointer `pointer` holds the back
+  // pointer of `entry` (both stored as slot index plus one). The walk stops at
+  // the first slot of a candidate not after the entry's, or as soon as the
+  // score falls below the entry's: scores never rise towards the origin, so
+  // the entry's slot cannot lie further back.
   bool passesThrough(Index pointer, const Slot& entry) const {
     const Index target = entry.from;
     if (pointer == target) return true;
-    const Index bound = (target / rowStride_ + 1) * rowStride_;  // first slot of the next candidate
-    Index walk = d_[pointer].from;
-    while (walk != Slot::NO_FROM && walk >= bound && d_[walk].storedScore >= entry.storedScore) {
-      walk = d_[walk].from;
-    }
+    const Index bound = ((target - 1) / rowStride_ + 1) * rowStride_ + 1;  // next candidate's first slot, plus one
+    Index walk = d_[pointer - 1].from;
+    while (walk >= bound && d_[walk - 1].storedScore >= entry.storedScore) walk = d_[walk - 1].from;
     return walk == target;
   }
 
@@ -152,10 +151,10 @@ class LeanFill {
     const Slot* sources = &d_[sourceStart];
     for (int r = 0; r < K_ && isValid(sources[r]); ++r) {
       Slot entry;
-      entry.from = static_cast<Index>(sourceStart + r);
+      entry.from = static_cast<Index>(sourceStart + r + 1);
       entry.storedScore = sources[r].storedScore;
-      entry.combination = combination < 0 ? Slot::NONE : static_cast<decltype(Slot::combination)>(combination);
-      entry.fromFormIdx = static_cast<std::int8_t>(r);
+      entry.combination = combination < 0 ? 0 : static_cast<decltype(Slot::combination)>(combination);
+      entry.fromFormIdx = static_cast<std::uint8_t>(r + 1);
       if (cell.offerRanked(entry, passes) == List::Offer::TooLow) break;
     }
   }
@@ -169,9 +168,9 @@ class LeanFill {
     for (int r = 0; r < K_; ++r) {
       if (!isValid(cell.slots[r])) continue;
       Slot source;
-      source.from = static_cast<Index>(cellStart + r);
+      source.from = static_cast<Index>(cellStart + r + 1);
       source.storedScore = cell.slots[r].storedScore;
-      source.fromFormIdx = static_cast<std::int8_t>(r);
+      source.fromFormIdx = static_cast<std::uint8_t>(r + 1);
       sources.offer(source, passes);
     }
     const Slot* const earlierCells[] = {&previous[mCell(p, level)], &current[mCell(p - 1, level)]};
@@ -184,7 +183,7 @@ class LeanFill {
   }
 
   const AlignmentTable& shape_;
-  std::vector<Slot>& d_;
+  ZeroedArray<Slot>& d_;
   const FillInputs& inputs_;
   Slot border_;
   int G1_ = 0;

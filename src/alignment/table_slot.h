@@ -1,7 +1,8 @@
 // The stored form of a table slot: a back pointer as one slot index, the score,
 // the combination of a specific step, and the back pointer's slot within its
 // cell. The step's kind follows from the levels of the two ends, and its shift
-// from their masses, so neither is stored.
+// from their masses, so neither is stored. Every field is stored so that zero
+// means "none": an all-zero slot is empty.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,14 @@ namespace tessaline {
 
 template <typename Index, typename Score, typename Combination>
 struct TableSlot {
-  static constexpr Index NO_FROM = std::numeric_limits<Index>::max();
-  static constexpr Combination NONE = std::numeric_limits<Combination>::max();
   static constexpr Score MAX_SCORE = std::numeric_limits<Score>::max() - 1;
+  static constexpr std::uint64_t MAX_INDEX = std::numeric_limits<Index>::max() - 1;
+  static constexpr std::uint64_t MAX_COMBINATION = std::numeric_limits<Combination>::max();
 
-  Index from = NO_FROM;
-  Score storedScore = 0;          // 0: empty; otherwise the score plus one
-  Combination combination = NONE;  // index of the combination of a specific step
-  std::int8_t fromFormIdx = -1;
+  Index from = 0;               // the back pointer's slot index plus one; 0: none (the origin)
+  Score storedScore = 0;        // 0: empty; otherwise the score plus one
+  Combination combination = 0;  // the combination of a specific step (real ones count from 1); 0: none
+  std::uint8_t fromFormIdx = 0;  // the back pointer's slot within its cell plus one; 0: none
 
   bool isEmpty() const { return storedScore == 0; }
 };
@@ -28,7 +29,7 @@ Score rankOf(const TableSlot<Index, Score, Combination>& slot) {
   return slot.storedScore;
 }
 template <typename Index, typename Score, typename Combination>
-std::int8_t formIdxOf(const TableSlot<Index, Score, Combination>& slot) {
+std::uint8_t formIdxOf(const TableSlot<Index, Score, Combination>& slot) {
   return slot.fromFormIdx;
 }
 template <typename Index, typename Score, typename Combination>
@@ -40,8 +41,8 @@ bool isValid(const TableSlot<Index, Score, Combination>& slot) {
   return slot.storedScore != 0;
 }
 
-// Eight bytes: fits proteins below 65534 residues, fewer than 2^32 - 1 slots
-// and at most 255 combinations.
+// Eight bytes: fits proteins below 65533 residues, fewer than 2^32 - 1 slots
+// and at most 255 real combinations.
 using PackedSlot = TableSlot<std::uint32_t, std::uint16_t, std::uint8_t>;
 // The fallback for larger cases.
 using WideSlot = TableSlot<std::uint64_t, std::uint32_t, std::uint32_t>;

@@ -35,7 +35,9 @@ std::vector<std::string> splitAt(std::string_view text, bool (*isSeparator)(char
 bool isResidueSeparator(char c) { return c == ':' || c == ','; }
 
 [[noreturn]] void stopUnknownResidue(const std::string& token, const TextLine& line) {
-  std::cout << "Unkown aa " << token << "  in PTM:\n" << line.text << line.ending << std::endl;
+  std::cout << "Unkown aa " << token << "  in PTM:" << std::endl;
+  std::cout << line.text << line.ending << std::flush;
+  std::cout << std::endl;
   pauseAndExit(1);
 }
 

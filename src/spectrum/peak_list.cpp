@@ -1,6 +1,7 @@
 #include "spectrum/peak_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "common/fatal_stop.h"
@@ -71,7 +72,14 @@ int PeakList::read(const std::string& listPath, double precursorTolerancePpm, do
     // Rescale to the stated total; intensities that add up to 0 stay as read.
     if (intensitySum > 0.0f) {
       const float factor = totalIntensity / intensitySum;
-      for (Peak& peak : peaks) peak.intensity *= factor;
+      for (Peak& peak : peaks) {
+        // A factor too large for single precision (a tiny sum and a huge total)
+        // would turn intensities of 0 into NaN: scale in double instead, where
+        // each share of the total stays within the total.
+        peak.intensity = std::isfinite(factor)
+                             ? peak.intensity * factor
+                             : static_cast<float>(static_cast<double>(peak.intensity) * totalIntensity / intensitySum);
+      }
     }
   } else {
     totalIntensity = intensitySum;

@@ -36,6 +36,8 @@ TEST(PeakList, ReadsHeaderAndPeaks) {
       {"no total: the sum becomes the total", "11000\n1000 1\n2000 3\n", 11000.0, 4.0f, {{1000, 1.0f}, {2000, 3.0f}}},
       {"zero intensities keep a stated total", "11000 100\n1000 0\n2000\n", 11000.0, 100.0f,
        {{1000, 0.0f}, {2000, 0.0f}}},
+      {"tiny sum and large total scale without NaN", "11000 4\n1000 1e-45\n2000\n", 11000.0, 4.0f,
+       {{1000, 4.0f}, {2000, 0.0f}}},
       {"total of 0 is replaced by the sum", "11000 0\n1000 2\n", 11000.0, 2.0f, {{1000, 2.0f}}},
       {"negative total is replaced by the sum", "11000 -3\n1000 2\n", 11000.0, 2.0f, {{1000, 2.0f}}},
       {"header fields after the second ignored", "11000 100 junk 7\n1000 1\n", 11000.0, 100.0f, {{1000, 100.0f}}},

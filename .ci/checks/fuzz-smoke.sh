@@ -30,12 +30,16 @@ if ! clang_has_libfuzzer; then
   clang_has_libfuzzer || { echo "fuzz-smoke: clang cannot link libFuzzer targets" >&2; exit 1; }
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTESSALINE_FUZZ=ON -DTESSALINE_SANITIZE=ON -DTESSALINE_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j2 >/dev/null
-
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+
+if ! { CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DTESSALINE_FUZZ=ON -DTESSALINE_SANITIZE=ON -DTESSALINE_TESTS=OFF &&
+       cmake --build "$BUILD_DIR" -j2; } >"$WORK/build.log" 2>&1; then
+  tail -n 60 "$WORK/build.log" >&2
+  echo "fuzz-smoke: the fuzz targets do not build" >&2
+  exit 1
+fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "alignment/alignment_table.h"
 #include "alignment/cell_list.h"
+#include "alignment/combination_sweep.h"
 #include "alignment/predecessor_index.h"
 
 namespace tessaline {
@@ -23,6 +25,7 @@ struct FillInputs {
   std::vector<std::int32_t> numPtms;                    // per combination
   std::vector<std::vector<std::int32_t>> startLimit;    // [h][p]: last start where h fits, or -1
   bool hasCombinations = false;
+  std::uint64_t sweepBlockBytes = 0;                   // memory for one block of combination predecessors
 };
 
 template <typename Slot>
@@ -56,12 +59,14 @@ class LeanFill {
     std::vector<Slot> current(rowCells_);
     for (int p = 0; p < P1_; ++p) previous[mCell(p, 0)] = border_;
     std::vector<std::vector<RowPredecessor>> rowPredecessors(P1_);
+    std::optional<CombinationSweep> sweep;
+    if (inputs_.hasCombinations) sweep.emplace(*inputs_.predecessors, inputs_.startLimit, inputs_.sweepBlockBytes);
     auto passes = [this](const Slot& held, const Slot& entry) { return passesThrough(held.from, entry); };
 
     for (int c = 1; c < shape_.numCandidates; ++c) {
       std::fill(current.begin(), current.end(), Slot{});
       current[mCell(0, 0)] = border_;
-      if (inputs_.hasCombinations) inputs_.predecessors->combinationRow(c, inputs_.startLimit, rowPredecessors);
+      if (sweep) sweep->row(c, rowPredecessors);
       const bool weighted = inputs_.weights[c] != 0;
       prefetchSources(c, 1, rowPredecessors);
       for (int p = 1; p < P1_; ++p) {

@@ -90,7 +90,7 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
   }
   std::uint64_t indexBytes = 0;
   std::uint64_t limitBytes = 0;
-  bool counted = PredecessorIndex::memoryBound(C, positions, hasCombinations, indexBytes) &&
+  bool counted = PredecessorIndex::memoryBound(C, positions, indexBytes) &&
                  multiplyChecked(combinations.size(), positions * (sizeof(std::int32_t) + sizeof(RowPredecessor)),
                                  limitBytes);
   requireMemory(indexBytes + limitBytes, !counted || indexBytes + limitBytes < indexBytes,
@@ -116,6 +116,9 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
     for (const PtmCombination& combination : combinations) inputs.numPtms.push_back(combination.numPtms);
     inputs.startLimit = combinationStartLimits(maxSpecific);
     inputs.hasCombinations = hasCombinations && maxSpecific >= 1;
+    // A block of combination predecessors takes at most an eighth of the table's
+    // memory, and never more than 32 MiB.
+    inputs.sweepBlockBytes = std::min<std::uint64_t>(tableBytes / 8, std::uint64_t{32} << 20);
     inputs.predecessors = &predecessors;
     tableD.allocate(maxGeneral + 1, maxSpecific + 1, static_cast<int>(C), static_cast<int>(positions), numForms,
                     packed, cutMasses, prefix);

@@ -3,8 +3,8 @@
 //
 // Nodes are sorted by offset (cut mass minus prefix mass). The zero-shift
 // predecessors are stored for every node; the combination predecessors are
-// found one candidate row at a time, when the fill reaches that row, through a
-// bucket index over the sorted offsets.
+// found by a sweep over blocks of candidate rows (CombinationSweep), or one at
+// a time by bisection.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +29,6 @@ struct NodeRef {
   bool operator==(const NodeRef&) const = default;
 };
 
-// One combination predecessor of a row: the node that precedes (row, position)
-// on the diagonal of combination combinationIdx.
-struct RowPredecessor {
-  std::int32_t combinationIdx = 0;
-  NodeRef node;
-};
-
 class PredecessorIndex {
  public:
   void build(const std::vector<CutCandidate>& candidates, const std::vector<double>& prefixMasses,
@@ -46,24 +39,18 @@ class PredecessorIndex {
   NodeRef combination(int c, int p, int h) const;
   std::size_t numCombinations() const { return combinationMasses_.size(); }
 
-  // For every position p of row c, in order of combination index, the
-  // combinations h (1 .. H-2) whose predecessor exists and lies at or before
-  // startLimit[h][p]; out[p] receives them. Positions whose limit is below 0
-  // for every combination cost nothing.
-  void combinationRow(int c, const std::vector<std::vector<std::int32_t>>& startLimit,
-                      std::vector<std::vector<RowPredecessor>>& out) const;
+  // What the combination sweep reads.
+  const std::vector<OffsetNode>& sortedNodes() const { return nodes_; }
+  double cutMass(int c) const { return cutMasses_[c]; }
+  double tolerance(int c) const { return tolerances_[c]; }
+  double combinationMass(int h) const { return combinationMasses_[h]; }
+  std::size_t numPositions() const { return numPositions_; }
 
-  // Bytes the index holds (sorted nodes, zero-shift predecessors, buckets).
-  static bool memoryBound(std::uint64_t numCandidates, std::uint64_t numPositions, bool keepNodes,
-                          std::uint64_t& bytes);
+  // Bytes the index holds (sorted nodes, zero-shift predecessors).
+  static bool memoryBound(std::uint64_t numCandidates, std::uint64_t numPositions, std::uint64_t& bytes);
 
  private:
   static constexpr std::uint32_t NO_NODE = UINT32_MAX;
-
-  std::size_t bucketOf(double offset) const;
-  std::size_t lowerBound(double low) const;
-  std::size_t lowerBoundFrom(std::size_t start, double low) const;
-  NodeRef bestFrom(std::size_t start, double high, int c, int p) const;
 
   std::size_t numPositions_ = 0;
   std::vector<double> cutMasses_;
@@ -72,19 +59,15 @@ class PredecessorIndex {
   std::vector<double> combinationMasses_;
   std::vector<OffsetNode> nodes_;             // sorted by offset, then build order
   std::vector<std::uint32_t> zeroShiftPred_;  // node index c * (n + 1) + p, or NO_NODE
-  std::vector<std::uint32_t> bucketStart_;    // first sorted node of each offset bucket
-  double bucketOrigin_ = 0.0;
-  double bucketScale_ = 1.0;  // buckets per dalton
-
-  // Windows of one row, searched in two passes so that the memory of all
-  // windows is requested before the first is read.
-  struct Window {
-    double low = 0.0;
-    double high = 0.0;
-    std::size_t start = 0;
-  };
-  mutable std::vector<Window> windows_;
-  mutable std::vector<std::int32_t> windowOf_;
 };
+
+// The qualifying node with the highest candidate index wins; among nodes of one
+// candidate, the first met in ascending offset order. Qualifying means an
+// earlier candidate and an earlier position than node (c, p).
+inline void considerPredecessor(const OffsetNode& node, int c, int p, NodeRef& best) {
+  if (node.candidateIdx < c && node.position < p && node.candidateIdx > best.candidateIdx) {
+    best = {node.candidateIdx, node.position};
+  }
+}
 
 }  // namespace tessaline

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/fixtures.h"
 
 namespace tessaline {
 namespace {
@@ -16,14 +17,7 @@ using testing::Captured;
 using testing::inDirectory;
 using testing::ScratchDir;
 
-Config tablesConfig() {
-  ScratchDir dir;
-  dir.write(PTM_FILE_NAME, "");
-  Config config;
-  const Captured run = capture([&] { inDirectory(dir.path(), [&] { config.init(); }); });
-  EXPECT_FALSE(run.stopped) << run.output;
-  return config;
-}
+Config tablesConfig() { return testing::configWithPtmFile(""); }
 
 constexpr double A = 71.03711;
 constexpr double C = 103.00919;

@@ -5,6 +5,7 @@
 
 #include "chem/config.h"
 #include "support/capture.h"
+#include "support/fixtures.h"
 
 namespace tessaline {
 namespace {
@@ -17,11 +18,7 @@ using testing::ScratchDir;
 
 // Tables and label index ready, no PTM read yet.
 Config tablesOnly() {
-  ScratchDir dir;
-  dir.write(PTM_FILE_NAME, "");
-  Config config;
-  const Captured run = capture([&] { inDirectory(dir.path(), [&] { config.init(); }); });
-  EXPECT_FALSE(run.stopped) << run.output;
+  Config config = testing::configWithPtmFile("");
   config.ptmsLoaded = false;
   return config;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/fixtures.h"
 
 namespace tessaline {
 namespace {
@@ -19,12 +20,7 @@ using testing::ScratchDir;
 
 // ModA is index 0, ModB index 1.
 Config configWithMods() {
-  ScratchDir dir;
-  dir.write(PTM_FILE_NAME, "S 79.96633 OPTIONAL ALL ModA mA\nT 14.01565 FIXED ALL ModB mB\n");
-  Config config;
-  const Captured run = capture([&] { inDirectory(dir.path(), [&] { config.init(); }); });
-  EXPECT_FALSE(run.stopped) << run.output;
-  return config;
+  return testing::configWithPtmFile("S 79.96633 OPTIONAL ALL ModA mA\nT 14.01565 FIXED ALL ModB mB\n");
 }
 
 struct Mod {

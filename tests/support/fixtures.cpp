@@ -1,5 +1,9 @@
 #include "support/fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include "support/capture.h"
+
 namespace tessaline::testing {
 
 Config tablesOnly() {
@@ -7,6 +11,15 @@ Config tablesOnly() {
   config.buildAminoAcidTables();
   for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) config.labelIndex.emplace(config.labels[i], i);
   config.ptmsLoaded = true;
+  return config;
+}
+
+Config configWithPtmFile(const std::string& ptmFile) {
+  ScratchDir dir;
+  dir.write(PTM_FILE_NAME, ptmFile);
+  Config config;
+  const Captured run = capture([&] { inDirectory(dir.path(), [&] { config.init(); }); });
+  EXPECT_FALSE(run.stopped) << run.output;
   return config;
 }
 

@@ -14,6 +14,10 @@ namespace tessaline::testing {
 // A Config with its residue tables and label index, without reading any file.
 Config tablesOnly();
 
+// A Config made by Config::init in a scratch directory whose "TopDownPTMs.txt"
+// holds ptmFile; the test fails if that stops the run.
+Config configWithPtmFile(const std::string& ptmFile);
+
 // A protein made of the labels in text, for example "MKS".
 ProteinSequence proteinOf(const Config& config, const std::string& text);
 

@@ -17,8 +17,14 @@ struct CellList {
 
   // The tie rule of every cell: the higher score first, then the smaller
   // back-pointer slot index.
+  // Slot types that fold both keys into one integer (orderKeyOf) compare it
+  // without branches.
   static bool ranksBelow(const Slot& a, const Slot& b) {
-    return rankOf(a) < rankOf(b) || (rankOf(a) == rankOf(b) && formIdxOf(a) > formIdxOf(b));
+    if constexpr (requires { orderKeyOf(a); }) {
+      return orderKeyOf(a) < orderKeyOf(b);
+    } else {
+      return rankOf(a) < rankOf(b) || (rankOf(a) == rankOf(b) && formIdxOf(a) > formIdxOf(b));
+    }
   }
 
   // The slot an entry would overwrite: the worst, empty ones first, the
@@ -43,12 +49,15 @@ struct CellList {
   }
 
   // Descending rank, then ascending back-pointer slot index; entries equal in
-  // both keep their order.
+  // both keep their order (an insertion sort: cells are short and mostly in
+  // order already).
   void sortByScore() {
-    for (int pass = 0; pass + 1 < size; ++pass) {
-      for (int i = 0; i + 1 < size; ++i) {
-        if (ranksBelow(slots[i], slots[i + 1])) std::swap(slots[i], slots[i + 1]);
-      }
+    for (int i = 1; i < size; ++i) {
+      if (!ranksBelow(slots[i - 1], slots[i])) continue;
+      const Slot moving = slots[i];
+      int j = i;
+      for (; j > 0 && ranksBelow(slots[j - 1], moving); --j) slots[j] = slots[j - 1];
+      slots[j] = moving;
     }
   }
 

@@ -25,7 +25,11 @@ CombinationSweep::CombinationSweep(const PredecessorIndex& index,
       }
     }
   }
-  for (const OffsetNode& node : index.sortedNodes()) maxTolerance_ = std::max(maxTolerance_, index.tolerance(node.candidateIdx));
+  offsets_.reserve(index.sortedNodes().size());
+  for (const OffsetNode& node : index.sortedNodes()) {
+    maxTolerance_ = std::max(maxTolerance_, index.tolerance(node.candidateIdx));
+    offsets_.push_back(node.offset);
+  }
   const std::uint64_t rowBytes = std::max<std::uint64_t>(1, numPositions_ * groups_.size() * sizeof(std::uint32_t));
   rowsPerBlock_ = static_cast<int>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(blockBytes / rowBytes, 1u << 30)));
 }
@@ -53,11 +57,11 @@ void CombinationSweep::computeBlock(int firstRow) {
       // moves forward; the exact window starts at most a little after it.
       const double earliest = target - maxTolerance_;
       std::size_t& cursor = cursor_[g];
-      while (cursor < nodes.size() && nodes[cursor].offset < earliest) ++cursor;
+      while (cursor < offsets_.size() && offsets_[cursor] < earliest) ++cursor;
       std::size_t x = cursor;
-      while (x < nodes.size() && nodes[x].offset < low) ++x;
+      while (x < offsets_.size() && offsets_[x] < low) ++x;
       NodeRef best;
-      for (; x < nodes.size() && nodes[x].offset <= high; ++x) considerPredecessor(nodes[x], c, p, best);
+      for (; x < offsets_.size() && offsets_[x] <= high; ++x) considerPredecessor(nodes[x], c, p, best);
       if (best.exists()) {
         results[g] = static_cast<std::uint32_t>(best.candidateIdx * numPositions_ + best.position);
       }

@@ -50,6 +50,7 @@ class CombinationSweep {
   std::vector<std::int32_t> groupLimit_;  // [group][p]: the largest start limit in the group
   std::size_t numPositions_ = 0;
   double maxTolerance_ = 0.0;
+  std::vector<double> offsets_;  // the sorted nodes' offsets, packed for the cursors
   int rowsPerBlock_ = 1;
   int blockFirst_ = 0;
   int blockEnd_ = 0;

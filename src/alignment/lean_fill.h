@@ -138,17 +138,22 @@ class LeanFill {
   std::size_t mCell(int p, std::size_t level) const { return (p * levels_ + level) * K_; }
 
   // Whether the path that ends at the back pointer `pointer` holds the back
-  // pointer of `entry` (both stored as slot index plus one). The walk stops at
-  // the first slot of a candidate not after the entry's, or as soon as the
-  // score falls below the entry's: scores never rise towards the origin, so
-  // the entry's slot cannot lie further back.
+  // pointer of `entry` (both stored as slot index plus one; the entry's score
+  // is its back pointer's). Every step back along a path goes to an earlier
+  // candidate and, since only the two boundaries weigh 0 and neither is ever
+  // left behind on a walk, loses exactly one point: the entry's back pointer
+  // can only be the one slot of the path with its score. So the walk stops at
+  // the first slot that scores no more than the entry.
   bool passesThrough(Index pointer, const Slot& entry) const {
     const Index target = entry.from;
-    if (pointer == target) return true;
-    const Index bound = ((target - 1) / rowStride_ + 1) * rowStride_ + 1;  // next candidate's first slot, plus one
-    Index walk = d_[pointer - 1].from;
-    while (walk >= bound && d_[walk - 1].storedScore >= entry.storedScore) walk = d_[walk - 1].from;
-    return walk == target;
+    Index walk = pointer;
+    while (walk != target) {
+      if (walk == 0) return false;
+      const Slot& step = d_[walk - 1];
+      if (step.storedScore <= entry.storedScore) return false;
+      walk = step.from;
+    }
+    return true;
   }
 
   template <typename Passes>

@@ -28,6 +28,12 @@ template <typename Index, typename Score, typename Combination>
 Score rankOf(const TableSlot<Index, Score, Combination>& slot) {
   return slot.storedScore;
 }
+// The rank, then the back pointer's slot within its cell reversed, as one
+// number: a slot ranks below another exactly when its key is smaller.
+template <typename Index, typename Score, typename Combination>
+std::uint64_t orderKeyOf(const TableSlot<Index, Score, Combination>& slot) {
+  return (static_cast<std::uint64_t>(slot.storedScore) << 8) | static_cast<std::uint8_t>(255 - slot.fromFormIdx);
+}
 template <typename Index, typename Score, typename Combination>
 std::uint8_t formIdxOf(const TableSlot<Index, Score, Combination>& slot) {
   return slot.fromFormIdx;

@@ -61,16 +61,17 @@ class LeanFill {
     std::vector<std::vector<RowPredecessor>> rowPredecessors(P1_);
     std::optional<CombinationSweep> sweep;
     if (inputs_.hasCombinations) sweep.emplace(*inputs_.predecessors, inputs_.startLimit, inputs_.sweepBlockBytes);
-    auto passes = [this](const Slot& held, const Slot& entry) { return passesThrough(held.from, entry); };
+    auto passes = [this](const Slot& held, const Slot& entry) { return passesThrough(held, entry); };
 
     for (int c = 1; c < shape_.numCandidates; ++c) {
       std::fill(current.begin(), current.end(), Slot{});
       current[mCell(0, 0)] = border_;
       if (sweep) sweep->row(c, rowPredecessors);
       const bool weighted = inputs_.weights[c] != 0;
-      prefetchSources(c, 1, rowPredecessors);
+      const bool buildM = c + 1 < shape_.numCandidates;  // no cell reads the last candidate's row of table M
+      for (int p = 1; p < std::min(P1_, 1 + PREFETCH_AHEAD); ++p) prefetchSources(c, p, rowPredecessors);
       for (int p = 1; p < P1_; ++p) {
-        if (p + 1 < P1_) prefetchSources(c, p + 1, rowPredecessors);
+        if (p + PREFETCH_AHEAD < P1_) prefetchSources(c, p + PREFETCH_AHEAD, rowPredecessors);
         // The cells of one node are independent of each other: each gets its
         // offers in the order zero shift, combinations by index, general
         // shift, but the levels are interleaved so that each source node's
@@ -114,7 +115,7 @@ class LeanFill {
               if (isValid(cell.slots[r])) ++cell.slots[r].storedScore;
             }
           }
-          updateSources(cell, node + level * K_, previous, current, p, level, passes);
+          if (buildM) updateSources(cell, node + level * K_, previous, current, p, level, passes);
         }
       }
       previous.swap(current);
@@ -122,6 +123,10 @@ class LeanFill {
   }
 
  private:
+  // How many nodes ahead the sources are requested from memory: far enough
+  // for the loads to arrive before the node's turn.
+  static constexpr int PREFETCH_AHEAD = 4;
+
   // Requests from memory the cells that node (c, p) will read, so that their
   // loads overlap with the work on the node before it.
   void prefetchSources(int c, int p, const std::vector<std::vector<RowPredecessor>>& rowPredecessors) const {
@@ -137,21 +142,21 @@ class LeanFill {
 
   std::size_t mCell(int p, std::size_t level) const { return (p * levels_ + level) * K_; }
 
-  // Whether the path that ends at the back pointer `pointer` holds the back
-  // pointer of `entry` (both stored as slot index plus one; the entry's score
-  // is its back pointer's). Every step back along a path goes to an earlier
-  // candidate and, since only the two boundaries weigh 0 and neither is ever
-  // left behind on a walk, loses exactly one point: the entry's back pointer
-  // can only be the one slot of the path with its score. So the walk stops at
-  // the first slot that scores no more than the entry.
-  bool passesThrough(Index pointer, const Slot& entry) const {
+  // Whether the path behind `held` (the slots reached from its back pointer)
+  // holds the back pointer of `entry`. Both are stored as slot index plus one,
+  // and each carries its back pointer's score. Every step back along a path
+  // goes to an earlier candidate, which, once past the last candidate (whose
+  // table M row is never built), is a peak's and weighs 1: each step loses
+  // exactly one point. So the entry's back pointer can only be the one slot
+  // of the path with its score, and the walk stops there.
+  bool passesThrough(const Slot& held, const Slot& entry) const {
     const Index target = entry.from;
-    Index walk = pointer;
+    Index walk = held.from;
+    auto score = held.storedScore;  // the score of the slot at walk
     while (walk != target) {
-      if (walk == 0) return false;
-      const Slot& step = d_[walk - 1];
-      if (step.storedScore <= entry.storedScore) return false;
-      walk = step.from;
+      if (score <= entry.storedScore) return false;
+      walk = d_[walk - 1].from;
+      --score;
     }
     return true;
   }

@@ -80,15 +80,30 @@ struct CellList {
   template <typename OverlapTest>
   Offer offerRanked(const Slot& entry, const OverlapTest& passesThrough) {
     int worst = 0;
-    for (int i = 0; i < size; ++i) {
-      if (fromOf(slots[i]) == fromOf(entry)) return Offer::Rejected;
-      if (ranksBelow(slots[i], slots[worst])) worst = i;
-    }
-    if (!ranksBelow(slots[worst], entry)) return Offer::TooLow;
-    for (int i = 0; i < size; ++i) {
-      if (isValid(slots[i]) && !(rankOf(slots[i]) < rankOf(entry)) && passesThrough(slots[i], entry)) {
-        return Offer::Rejected;
+    if constexpr (requires { orderKeyOf(entry); }) {
+      // Each slot's key computed once.
+      auto worstKey = orderKeyOf(slots[0]);
+      for (int i = 0; i < size; ++i) {
+        if (fromOf(slots[i]) == fromOf(entry)) return Offer::Rejected;
+        const auto key = orderKeyOf(slots[i]);
+        if (key < worstKey) {
+          worstKey = key;
+          worst = i;
+        }
       }
+      if (!(worstKey < orderKeyOf(entry))) return Offer::TooLow;
+    } else {
+      for (int i = 0; i < size; ++i) {
+        if (fromOf(slots[i]) == fromOf(entry)) return Offer::Rejected;
+        if (ranksBelow(slots[i], slots[worst])) worst = i;
+      }
+      if (!ranksBelow(slots[worst], entry)) return Offer::TooLow;
+    }
+    for (int i = 0; i < size; ++i) {
+      // (An empty table slot ranks 0, below every entry.)
+      const bool walk = requires { orderKeyOf(entry); } ? !(rankOf(slots[i]) < rankOf(entry))
+                                                        : isValid(slots[i]) && !(rankOf(slots[i]) < rankOf(entry));
+      if (walk && passesThrough(slots[i], entry)) return Offer::Rejected;
     }
     slots[worst] = entry;
     return Offer::Accepted;

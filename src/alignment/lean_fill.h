@@ -48,11 +48,12 @@ class LeanFill {
   void run() {
     Slot origin;
     origin.storedScore = 1;
+    origin.setFromFormIdx(0);
     d_[0] = origin;
     Slot border;  // a general shift may start at the N-terminus
     border.from = 1;  // the origin
     border.storedScore = 1;
-    border.fromFormIdx = 1;
+    border.setFromFormIdx(1);
     border_ = border;
 
     std::vector<Slot> previous(rowCells_);
@@ -169,7 +170,7 @@ class LeanFill {
       entry.from = static_cast<Index>(sourceStart + r + 1);
       entry.storedScore = sources[r].storedScore;
       entry.combination = combination < 0 ? 0 : static_cast<decltype(Slot::combination)>(combination);
-      entry.fromFormIdx = static_cast<std::uint8_t>(r + 1);
+      entry.setFromFormIdx(r + 1);
       if (cell.offerRanked(entry, passes) == List::Offer::TooLow) break;
     }
   }
@@ -185,7 +186,7 @@ class LeanFill {
       Slot source;
       source.from = static_cast<Index>(cellStart + r + 1);
       source.storedScore = cell.slots[r].storedScore;
-      source.fromFormIdx = static_cast<std::uint8_t>(r + 1);
+      source.setFromFormIdx(r + 1);
       sources.offer(source, passes);
     }
     const Slot* const earlierCells[] = {&previous[mCell(p, level)], &current[mCell(p - 1, level)]};

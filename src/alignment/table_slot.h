@@ -5,7 +5,10 @@
 // means "none": an all-zero slot is empty.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tessaline {
@@ -17,11 +20,13 @@ struct TableSlot {
   static constexpr std::uint64_t MAX_COMBINATION = std::numeric_limits<Combination>::max();
 
   Index from = 0;               // the back pointer's slot index plus one; 0: none (the origin)
-  Score storedScore = 0;        // 0: empty; otherwise the score plus one
   Combination combination = 0;  // the combination of a specific step (real ones count from 1); 0: none
-  std::uint8_t fromFormIdx = 0;  // the back pointer's slot within its cell plus one; 0: none
+  std::uint8_t formRank = 0;    // 255 minus (the back pointer's slot within its cell plus one)
+  Score storedScore = 0;        // 0: empty; otherwise the score plus one
 
   bool isEmpty() const { return storedScore == 0; }
+  // The back pointer's slot within its cell plus one (0: none).
+  void setFromFormIdx(int formIdxPlusOne) { formRank = static_cast<std::uint8_t>(255 - formIdxPlusOne); }
 };
 
 template <typename Index, typename Score, typename Combination>
@@ -29,14 +34,23 @@ Score rankOf(const TableSlot<Index, Score, Combination>& slot) {
   return slot.storedScore;
 }
 // The rank, then the back pointer's slot within its cell reversed, as one
-// number: a slot ranks below another exactly when its key is smaller.
+// number: a slot ranks below another exactly when its key is smaller. (Only
+// keys of valid slots are compared with each other; any empty slot keys
+// below every valid one.)
 template <typename Index, typename Score, typename Combination>
 std::uint64_t orderKeyOf(const TableSlot<Index, Score, Combination>& slot) {
-  return (static_cast<std::uint64_t>(slot.storedScore) << 8) | static_cast<std::uint8_t>(255 - slot.fromFormIdx);
+  if constexpr (sizeof(Combination) == 1 && sizeof(Score) == 2 && sizeof(Index) == 4) {
+    // The last four bytes hold combination, formRank and the score, lowest
+    // byte first: one load and a shift.
+    std::uint32_t tail;
+    std::memcpy(&tail, reinterpret_cast<const unsigned char*>(&slot) + sizeof(Index), sizeof tail);
+    if constexpr (std::endian::native == std::endian::little) return tail >> 8;
+  }
+  return (static_cast<std::uint64_t>(slot.storedScore) << 8) | slot.formRank;
 }
 template <typename Index, typename Score, typename Combination>
 std::uint8_t formIdxOf(const TableSlot<Index, Score, Combination>& slot) {
-  return slot.fromFormIdx;
+  return static_cast<std::uint8_t>(255 - slot.formRank);
 }
 template <typename Index, typename Score, typename Combination>
 Index fromOf(const TableSlot<Index, Score, Combination>& slot) {
@@ -54,5 +68,6 @@ using PackedSlot = TableSlot<std::uint32_t, std::uint16_t, std::uint8_t>;
 using WideSlot = TableSlot<std::uint64_t, std::uint32_t, std::uint32_t>;
 
 static_assert(sizeof(PackedSlot) == 8);
+static_assert(offsetof(PackedSlot, storedScore) == 6 && offsetof(PackedSlot, formRank) == 5);
 
 }  // namespace tessaline

@@ -6,7 +6,8 @@
 # for an index too large to address, "... more than the 4294967294 it can address").
 # The MiB figures depend on the machine, so only the shape of the line is checked.
 #   1. a 200000-residue protein with 200000 peaks (the predecessor index alone is too large);
-#   2. a 300-residue protein with 300 peaks (the index fits, the alignment tables do not).
+#   2. a 300-residue protein with 300 peaks (the index fits, the alignment tables do not);
+#   3. a peak list too large to read under a small address-space limit.
 #   tests/e2e/hostile_memory.sh BINARY
 set -u
 binary=$(realpath "$1")
@@ -57,4 +58,21 @@ write_inputs 200000 200000
 check_run "large protein and spectrum"
 write_inputs 300 300
 check_run "small protein and spectrum"
+
+# 3. A peak list of one 150 MB line under a 100 MB address-space limit: the
+#    reader cannot hold the line and says so, naming the file.
+head -c 150000000 /dev/zero | tr '\0' '7' > big.txt
+(
+  ulimit -v 102400
+  timeout 300 "$binary" -peak_list big.txt -sequence seq.txt < /dev/null > out.txt
+)
+status=$?
+expected="Error: not enough memory to read the file big.txt"
+if [ "$status" != 1 ] || [ "$(cat out.txt)" != "$expected" ]; then
+  echo "file too large for memory: status $status, output:"
+  head -c 2000 out.txt
+  failed=1
+fi
+echo "file too large for memory: $(cat out.txt)"
+rm -f big.txt
 exit $failed

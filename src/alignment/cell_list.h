@@ -7,9 +7,10 @@
 namespace tessaline {
 
 // Works on any slot type that provides, as free functions found by argument-
-// dependent lookup: rankOf (higher ranks better; an empty slot ranks lowest),
-// formIdxOf (the slot index of its back pointer; -1 when empty), fromOf (its
-// back pointer, compared with ==) and isValid.
+// dependent lookup: rankOf (its score; an empty slot ranks below every entry
+// that is offered), orderKeyOf (rank, then the back pointer's slot index
+// reversed, as one value compared with <) and fromOf (its back pointer,
+// compared with ==).
 template <typename Slot>
 struct CellList {
   Slot* slots = nullptr;
@@ -17,15 +18,7 @@ struct CellList {
 
   // The tie rule of every cell: the higher score first, then the smaller
   // back-pointer slot index.
-  // Slot types that fold both keys into one integer (orderKeyOf) compare it
-  // without branches.
-  static bool ranksBelow(const Slot& a, const Slot& b) {
-    if constexpr (requires { orderKeyOf(a); }) {
-      return orderKeyOf(a) < orderKeyOf(b);
-    } else {
-      return rankOf(a) < rankOf(b) || (rankOf(a) == rankOf(b) && formIdxOf(a) > formIdxOf(b));
-    }
-  }
+  static bool ranksBelow(const Slot& a, const Slot& b) { return orderKeyOf(a) < orderKeyOf(b); }
 
   // The slot an entry would overwrite: the worst, empty ones first, the
   // earliest among equals; -1 when the entry is rejected (a slot holds the same
@@ -61,7 +54,7 @@ struct CellList {
     }
   }
 
-  // Inserts the entry unless its back pointer lies on the path of a valid slot
+  // Inserts the entry (a valid one) unless its back pointer lies on the path of a valid slot
   // (passesThrough(held slot, offered entry) tells whether the path behind the
   // held slot's back pointer holds the entry's back pointer). The walks run only
   // when the insert would accept, and only for slots that rank at least as high
@@ -79,31 +72,21 @@ struct CellList {
   // TooLow none of the rest can enter either.
   template <typename OverlapTest>
   Offer offerRanked(const Slot& entry, const OverlapTest& passesThrough) {
+    // Each slot's key is computed once.
     int worst = 0;
-    if constexpr (requires { orderKeyOf(entry); }) {
-      // Each slot's key computed once.
-      auto worstKey = orderKeyOf(slots[0]);
-      for (int i = 0; i < size; ++i) {
-        if (fromOf(slots[i]) == fromOf(entry)) return Offer::Rejected;
-        const auto key = orderKeyOf(slots[i]);
-        if (key < worstKey) {
-          worstKey = key;
-          worst = i;
-        }
-      }
-      if (!(worstKey < orderKeyOf(entry))) return Offer::TooLow;
-    } else {
-      for (int i = 0; i < size; ++i) {
-        if (fromOf(slots[i]) == fromOf(entry)) return Offer::Rejected;
-        if (ranksBelow(slots[i], slots[worst])) worst = i;
-      }
-      if (!ranksBelow(slots[worst], entry)) return Offer::TooLow;
-    }
+    auto worstKey = orderKeyOf(slots[0]);
     for (int i = 0; i < size; ++i) {
-      // (An empty table slot ranks 0, below every entry.)
-      const bool walk = requires { orderKeyOf(entry); } ? !(rankOf(slots[i]) < rankOf(entry))
-                                                        : isValid(slots[i]) && !(rankOf(slots[i]) < rankOf(entry));
-      if (walk && passesThrough(slots[i], entry)) return Offer::Rejected;
+      if (fromOf(slots[i]) == fromOf(entry)) return Offer::Rejected;
+      const auto key = orderKeyOf(slots[i]);
+      if (key < worstKey) {
+        worstKey = key;
+        worst = i;
+      }
+    }
+    if (!(worstKey < orderKeyOf(entry))) return Offer::TooLow;
+    for (int i = 0; i < size; ++i) {
+      // Empty slots rank below the entry, so they are never walked.
+      if (!(rankOf(slots[i]) < rankOf(entry)) && passesThrough(slots[i], entry)) return Offer::Rejected;
     }
     slots[worst] = entry;
     return Offer::Accepted;

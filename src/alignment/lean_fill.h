@@ -78,12 +78,12 @@ class LeanFill {
         // shift, but the levels are interleaved so that each source node's
         // cells are read together.
         const std::uint64_t node = shape_.cellStart(c, p, 0, 0);
-        auto cellAt = [&](int g, int s) { return List{&d_[node + (g * S1_ + s) * K_], K_}; };
+        auto cellAt = [&](std::size_t level) { return List{&d_[node + level * K_], K_}; };
         const NodeRef zero = inputs_.predecessors->zeroShift(c, p);
         if (zero.exists()) {
           const std::uint64_t source = shape_.cellStart(zero.candidateIdx, zero.position, 0, 0);
           for (std::size_t level = 0; level < levels_; ++level) {
-            List cell{&d_[node + level * K_], K_};
+            List cell = cellAt(level);
             offerFromD(cell, source + level * K_, -1, passes);
           }
         }
@@ -92,14 +92,14 @@ class LeanFill {
           const std::uint64_t source = shape_.cellStart(link.node.candidateIdx, link.node.position, 0, 0);
           for (int g = 0; g < G1_; ++g) {
             for (int s = std::max(units, 1); s < S1_; ++s) {
-              List cell = cellAt(g, s);
+              List cell = cellAt(g * S1_ + s);
               offerFromD(cell, source + (g * S1_ + s - units) * K_, link.combinationIdx, passes);
             }
           }
         }
         for (int g = 1; g < G1_; ++g) {
           for (int s = 0; s < S1_; ++s) {
-            List cell = cellAt(g, s);
+            List cell = cellAt(g * S1_ + s);
             const Slot* sources = &previous[mCell(p - 1, (g - 1) * S1_ + s)];
             for (int r = 0; r < K_ && isValid(sources[r]); ++r) {
               Slot entry = sources[r];
@@ -109,7 +109,7 @@ class LeanFill {
           }
         }
         for (std::size_t level = 0; level < levels_; ++level) {
-          List cell{&d_[node + level * K_], K_};
+          List cell = cellAt(level);
           cell.sortByScore();
           if (weighted) {
             for (int r = 0; r < K_; ++r) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "alignment/cell_list.h"
 
@@ -33,7 +34,10 @@ struct PathPointer {
 };
 
 inline float rankOf(const PathPointer& pointer) { return pointer.score; }
-inline std::int32_t formIdxOf(const PathPointer& pointer) { return pointer.from.formIdx; }
+// Score, then the back pointer's slot index reversed.
+inline std::pair<float, std::int32_t> orderKeyOf(const PathPointer& pointer) {
+  return {pointer.score, -pointer.from.formIdx};
+}
 inline const CellLocation& fromOf(const PathPointer& pointer) { return pointer.from; }
 inline bool isValid(const PathPointer& pointer) { return pointer.isValid(); }
 

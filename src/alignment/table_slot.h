@@ -49,10 +49,6 @@ std::uint64_t orderKeyOf(const TableSlot<Index, Score, Combination>& slot) {
   return (static_cast<std::uint64_t>(slot.storedScore) << 8) | slot.formRank;
 }
 template <typename Index, typename Score, typename Combination>
-std::uint8_t formIdxOf(const TableSlot<Index, Score, Combination>& slot) {
-  return static_cast<std::uint8_t>(255 - slot.formRank);
-}
-template <typename Index, typename Score, typename Combination>
 Index fromOf(const TableSlot<Index, Score, Combination>& slot) {
   return slot.from;
 }

@@ -1,4 +1,4 @@
-// A proposed cut of the protein, made from one peak read as one fragment type.
+// Where one peak, taken as a c or a z ion, says the protein was cut.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +6,8 @@
 namespace tessaline {
 
 struct CutCandidate {
-  double cutMass = 0.0;    // summed mass on the N-terminal side of the cut, daltons
-  double tolerance = 0.0;  // half-width of its mass window, daltons
+  double cutMass = 0.0;    // daltons of everything before the cut (residues and their shifts)
+  double tolerance = 0.0;  // how far, in daltons, a match may lie from cutMass
   float weight = 0.0f;     // 1 for a candidate from a peak, 0 for a boundary
   std::int32_t sourceFlag = -1;  // 0 from a peak, -1 a boundary
   std::int32_t peakIdx = -1;     // index into PeakList::peaks, -1 for a boundary

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build and test Tessaline, when any is
+# missing. Safe to run again and again: when everything is there it prints one
+# line and changes nothing. Runs apt-get as root, or through sudo.
+set -euo pipefail
+
+# The Debian packages to build and test. New build dependencies go here, one
+# per line, under their real package names (not virtual ones, which dpkg never
+# reports as installed).
+PACKAGES=(
+  cmake
+  g++
+  make
+  libgtest-dev
+)
+
+fail() {
+  echo "setup: $*" >&2
+  exit 1
+}
+
+if ! command -v dpkg-query > /dev/null || ! command -v apt-get > /dev/null; then
+  fail "needs dpkg and apt-get (Debian or Ubuntu); install these packages yourself: ${PACKAGES[*]}"
+fi
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2> /dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#PACKAGES[@]} packages are installed (${PACKAGES[*]})"
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo > /dev/null; then
+  as_root=(sudo)
+else
+  fail "missing packages: ${missing[*]}; run this script as root, or install sudo, or install them yourself"
+fi
+
+echo "setup: installing ${missing[*]}"
+# No questions asked, also with no terminal (CI): apt-get -y and a
+# non-interactive debconf front end; stdin is not read.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q < /dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}" < /dev/null
+
+for package in "${missing[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2> /dev/null || true)
+  [ "$status" = "install ok installed" ] || fail "$package is still not installed"
+done
+echo "setup: done"

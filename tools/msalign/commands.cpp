@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -49,6 +50,26 @@ const Spectrum& selectOne(const Invocation& inv, const std::vector<Spectrum>& sp
   return *found.front();
 }
 
+bool equalsIgnoringCase(const std::string& text, const std::string& upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != upper[i]) return false;
+  return true;
+}
+
+// tessaline reads every peak as a c or a z ion, the fragments of ETD and ECD.
+// A spectrum of another activation (HCD, CID, ...) is still extracted, with one
+// line of warning; a spectrum that names no activation passes silently.
+void warnAboutActivation(const std::string& file, const Spectrum& spectrum, std::ostream& warnings) {
+  const std::string& activation = spectrum.activation;
+  if (activation.empty() || equalsIgnoringCase(activation, "ETD") || equalsIgnoringCase(activation, "ECD")) return;
+  warnings << located(file, spectrum.beginLine,
+                      "warning: spectrum ID " + spectrum.id + " (SCANS " + orDash(spectrum.scans) +
+                          ") has ACTIVATION=" + activation +
+                          ", not ETD or ECD; tessaline will read its peaks as c and z ions")
+           << '\n';
+}
+
 // An ID becomes a file name only when it cannot leave the directory.
 void requireFileName(const std::string& file, const Spectrum& spectrum) {
   const std::string& id = spectrum.id;
@@ -56,7 +77,7 @@ void requireFileName(const std::string& file, const Spectrum& spectrum) {
     throw ToolError(BAD_INPUT, located(file, spectrum.beginLine, "ID " + id + " cannot be a file name"));
 }
 
-void extractAll(const Invocation& inv, const std::vector<Spectrum>& spectra) {
+void extractAll(const Invocation& inv, const std::vector<Spectrum>& spectra, std::ostream& warnings) {
   // Everything is checked before the first file is written.
   for (const Spectrum& spectrum : spectra) {
     requirePrecursor(inv.file, spectrum);
@@ -68,8 +89,10 @@ void extractAll(const Invocation& inv, const std::vector<Spectrum>& spectra) {
     fs::create_directory(dir, ec);
     if (ec) throw ToolError(BAD_INPUT, located(inv.output, 0, "cannot make directory: " + ec.message()));
   }
-  for (const Spectrum& spectrum : spectra)
-    writeFileAtomically((dir / (spectrum.id + ".peaks.txt")).string(), peakListText(spectrum));
+  for (const Spectrum& spectrum : spectra) {
+    warnAboutActivation(inv.file, spectrum, warnings);
+    writeFileAtomically((dir / (spectrum.id + ".peaks.txt")).string(), peakListText(spectrum, inv.file));
+  }
 }
 
 }  // namespace
@@ -82,16 +105,17 @@ void runList(const Invocation& inv, std::ostream& out) {
         << '\t' << s.peaks.size() << '\n';
 }
 
-void runExtract(const Invocation& inv, std::ostream& out) {
+void runExtract(const Invocation& inv, std::ostream& out, std::ostream& warnings) {
   const std::vector<Spectrum> spectra = readInput(inv.file);
-  if (inv.all) return extractAll(inv, spectra);
+  if (inv.all) return extractAll(inv, spectra, warnings);
   const Spectrum& spectrum = selectOne(inv, spectra);
   requirePrecursor(inv.file, spectrum);
+  warnAboutActivation(inv.file, spectrum, warnings);
   if (inv.output == "-") {
-    out << peakListText(spectrum);
+    out << peakListText(spectrum, inv.file);
     return;
   }
-  writeFileAtomically(inv.output, peakListText(spectrum));
+  writeFileAtomically(inv.output, peakListText(spectrum, inv.file));
 }
 
 }  // namespace msalign

@@ -1,4 +1,5 @@
-// The two commands of the converter. Both throw ToolError on failure.
+// The two commands of the converter. Both throw ToolError on failure; extract
+// writes its warnings to `warnings`.
 #pragma once
 
 #include <ostream>
@@ -8,6 +9,6 @@
 namespace msalign {
 
 void runList(const Invocation& inv, std::ostream& out);
-void runExtract(const Invocation& inv, std::ostream& out);
+void runExtract(const Invocation& inv, std::ostream& out, std::ostream& warnings);
 
 }  // namespace msalign

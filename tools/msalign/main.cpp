@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         msalign::runList(inv, std::cout);
         break;
       case msalign::Command::Extract:
-        msalign::runExtract(inv, std::cout);
+        msalign::runExtract(inv, std::cout, std::cerr);
         break;
     }
     std::cout.flush();

@@ -26,8 +26,11 @@ const std::string_view USAGE_TEXT =
     "  -o PATH        the output file, or for --all the directory (made if missing)\n"
     "  -h, --help     show this help and exit\n"
     "\n"
-    "A peak list holds the precursor mass on its first line, then one line\n"
+    "A peak list begins with \"#\" lines naming its source (file, ID, SCANS,\n"
+    "ACTIVATION), which tessaline skips; then the precursor mass, then one line\n"
     "\"mass intensity\" per peak, in file order, the numbers copied as written.\n"
+    "A spectrum whose ACTIVATION is not ETD or ECD is extracted with a warning:\n"
+    "tessaline reads every peak as a c or z ion.\n"
     "Every file is written whole or not at all.\n"
     "Exit status: 0 done, 1 bad input or failed write, 2 bad command line.\n";
 

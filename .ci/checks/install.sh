@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs build/ into a fresh prefix, checks the installed files, and runs the
-# installed tool on a copy of the installed histone H4 example.
+# Installs a build folder (build/ unless named as the argument) into a fresh
+# prefix, checks the installed files and the paths the manual names, and runs
+# the installed tool on a copy of the installed histone H4 example.
 set -euo pipefail
 
+build=${1:-build}
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
 
-cmake --install build --prefix "$prefix" > /dev/null
+cmake --install "$build" --prefix "$prefix" > /dev/null
 
 for file in bin/tessaline bin/tessaline-msalign share/man/man1/tessaline.1 share/man/man1/tessaline-msalign.1 \
             share/tessaline/TopDownPTMs.txt share/tessaline/histone-h4/TopDownPTMs.txt \
@@ -21,6 +23,28 @@ done
 for program in bin/tessaline bin/tessaline-msalign; do
   [ -x "$prefix/$program" ] || { echo "not executable: $program"; exit 1; }
 done
+
+# The manual names the installed PTM file and example under this prefix (in
+# roff, a hyphen in a path is written \-), and formats without a warning.
+page=$prefix/share/man/man1/tessaline.1
+for path in "$prefix/share/tessaline/TopDownPTMs.txt" "$prefix/share/tessaline/histone-h4"; do
+  if ! grep -qF "${path//-/\\-}" "$page"; then
+    echo "the installed tessaline.1 does not name $path"
+    exit 1
+  fi
+done
+if grep -n '@[A-Z_]*@\|/usr/local' "$page"; then
+  echo "the installed tessaline.1 holds a placeholder or a fixed /usr/local path"
+  exit 1
+fi
+if command -v groff > /dev/null; then
+  warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 > /dev/null) || warnings+=$'\n'"groff failed"
+  if [ -n "$warnings" ]; then
+    echo "the installed tessaline.1: groff warnings:"
+    echo "$warnings"
+    exit 1
+  fi
+fi
 
 cp -R "$prefix/share/tessaline/histone-h4" "$work/"
 status=0

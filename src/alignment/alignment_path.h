@@ -2,14 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <vector>
-
-#include "alignment/ptm_combination.h"
-#include "sequence/protein_sequence.h"
-#include "spectrum/cut_candidate.h"
-#include "spectrum/fragmentation_model.h"
-#include "spectrum/peak_list.h"
 
 namespace tessaline {
 
@@ -36,7 +29,6 @@ struct PathStep {
 struct AlignmentPath {
   double mass = 0.0;  // cut mass where the path ends
   float score = 0.0f;
-  const ProteinSequence* sequence = nullptr;
   std::vector<PathStep> steps;  // N-terminus to C-terminus
 
   void clear() {
@@ -45,11 +37,6 @@ struct AlignmentPath {
     steps.clear();
   }
 
-  // The form report: mass shifts, matched peaks and, when no shift is general,
-  // the protein mass the form predicts.
-  void printForm(const std::vector<CutCandidate>& candidates, const ProteinSequence& fileSequence,
-                 const PeakList& peakList, const FragmentationModel& model, const PtmCombinationSet& ptmSet,
-                 std::ostream& out) const;
 };
 
 }  // namespace tessaline

@@ -1,5 +1,6 @@
 #include "alignment/alignment_table.h"
 
+#include "alignment/slot_score.h"
 #include "common/memory_budget.h"
 
 namespace tessaline {
@@ -14,7 +15,7 @@ bool AlignmentTable::packedSlotsFit(int general, int specific, std::uint64_t can
                                     int slots, std::size_t combinations) {
   std::uint64_t count = 0;
   return slotCount(general, specific, candidates, positions, slots, count) && count <= PackedSlot::MAX_INDEX &&
-         positions <= PackedSlot::MAX_SCORE - 1 && combinations <= PackedSlot::MAX_COMBINATION;
+         scoreWidthFits<PackedSlot>(positions) && combinations <= PackedSlot::MAX_COMBINATION;
 }
 
 void AlignmentTable::allocate(int general, int specific, int candidates, int positions, int slots, bool usePacked,
@@ -54,7 +55,7 @@ template <typename Slot>
 PathPointer AlignmentTable::decode(const Slot& slot, const CellLocation& where) const {
   PathPointer entry;
   if (slot.isEmpty()) return entry;
-  entry.score = static_cast<float>(slot.storedScore - 1);
+  entry.score = scoreOf(slot.storedScore);
   if (slot.from == 0) return entry;  // the origin
   entry.from = locationOf(slot.from - 1);
   const bool general = entry.from.general < where.general;

@@ -1,13 +1,10 @@
-// Table mode: the best score of every number of specific units and general shifts.
-#include <iostream>
+#include "alignment/best_scores.h"
 
-#include "alignment/mono_alignment.h"
 #include "common/fatal_stop.h"
 
 namespace tessaline {
 
-void MonoAlignment::printBestScores() const {
-  std::ostream& out = std::cout;
+void printBestScores(const AlignmentTable& tableD, std::ostream& out) {
   if (tableD.numGeneral == 0) {
     out << "Error: Array was not initialized!" << std::endl;
     stopProcess(1);

@@ -2,15 +2,15 @@
 // the best distinct ways into a node, best first once sorted.
 #pragma once
 
-#include <utility>
+#include "alignment/slot_score.h"
 
 namespace tessaline {
 
-// Works on any slot type that provides, as free functions found by argument-
-// dependent lookup: rankOf (its score; an empty slot ranks below every entry
-// that is offered), orderKeyOf (rank, then the back pointer's slot index
-// reversed, as one value compared with <) and fromOf (its back pointer,
-// compared with ==).
+// Works on the table slots, through the score rules of slot_score.h: rankOf
+// (its score; an empty slot ranks below every entry that is offered),
+// orderKeyOf (rank, then the back pointer's slot index reversed, as one value
+// compared with <), mayHoldOnPath; and fromOf (its back pointer, compared with
+// ==).
 template <typename Slot>
 struct CellList {
   Slot* slots = nullptr;
@@ -19,27 +19,6 @@ struct CellList {
   // The tie rule of every cell: the higher score first, then the smaller
   // back-pointer slot index.
   static bool ranksBelow(const Slot& a, const Slot& b) { return orderKeyOf(a) < orderKeyOf(b); }
-
-  // The slot an entry would overwrite: the worst, empty ones first, the
-  // earliest among equals; -1 when the entry is rejected (a slot holds the same
-  // back pointer, or the entry does not beat the worst slot).
-  int slotFor(const Slot& entry) const {
-    for (int i = 0; i < size; ++i) {
-      if (fromOf(slots[i]) == fromOf(entry)) return -1;
-    }
-    int worst = 0;
-    for (int i = 1; i < size; ++i) {
-      if (ranksBelow(slots[i], slots[worst])) worst = i;
-    }
-    return ranksBelow(slots[worst], entry) ? worst : -1;
-  }
-
-  bool insert(const Slot& entry) {
-    const int slot = slotFor(entry);
-    if (slot < 0) return false;
-    slots[slot] = entry;
-    return true;
-  }
 
   // Descending rank, then ascending back-pointer slot index; entries equal in
   // both keep their order (an insertion sort: cells are short and mostly in
@@ -54,12 +33,12 @@ struct CellList {
     }
   }
 
-  // Inserts the entry (a valid one) unless its back pointer lies on the path of a valid slot
-  // (passesThrough(held slot, offered entry) tells whether the path behind the
-  // held slot's back pointer holds the entry's back pointer). The walks run only
-  // when the insert would accept, and only for slots that rank at least as high
-  // as the entry: scores never fall along a path, so a lower slot's path cannot
-  // hold the entry's back pointer.
+  // Puts the entry (a valid one) in place of the worst slot when it ranks above
+  // it, unless a slot holds the same back pointer or the entry's back pointer
+  // lies on the path of a valid slot (passesThrough(held slot, offered entry)
+  // tells whether the path behind the held slot's back pointer holds the
+  // entry's back pointer). The walks run only when the entry would enter, and
+  // only for slots whose path may hold it (mayHoldOnPath).
   template <typename OverlapTest>
   bool offer(const Slot& entry, const OverlapTest& passesThrough) {
     return offerRanked(entry, passesThrough) == Offer::Accepted;
@@ -86,14 +65,10 @@ struct CellList {
     if (!(worstKey < orderKeyOf(entry))) return Offer::TooLow;
     for (int i = 0; i < size; ++i) {
       // Empty slots rank below the entry, so they are never walked.
-      if (!(rankOf(slots[i]) < rankOf(entry)) && passesThrough(slots[i], entry)) return Offer::Rejected;
+      if (mayHoldOnPath(rankOf(slots[i]), rankOf(entry)) && passesThrough(slots[i], entry)) return Offer::Rejected;
     }
     slots[worst] = entry;
     return Offer::Accepted;
-  }
-
-  void clear() {
-    for (int i = 0; i < size; ++i) slots[i] = Slot{};
   }
 };
 

@@ -1,11 +1,10 @@
-// The report of one protein form: its mass shifts, its matched peaks and the
-// protein mass it predicts.
+#include "alignment/form_report.h"
+
 #include <cmath>
 #include <iomanip>
 #include <sstream>
 #include <string>
 
-#include "alignment/alignment_path.h"
 
 namespace tessaline {
 namespace {
@@ -34,9 +33,10 @@ std::string cutText(const ProteinSequence& protein, int position, double cumulat
 
 }  // namespace
 
-void AlignmentPath::printForm(const std::vector<CutCandidate>& candidates, const ProteinSequence& fileSequence,
-                              const PeakList& peakList, const FragmentationModel& model,
-                              const PtmCombinationSet& ptmSet, std::ostream& out) const {
+void printForm(const AlignmentPath& path, const std::vector<CutCandidate>& candidates,
+               const ProteinSequence& fileSequence, const PeakList& peakList, const FragmentationModel& model,
+               const PtmCombinationSet& ptmSet, std::ostream& out) {
+  const std::vector<PathStep>& steps = path.steps;
   int shiftCount = 0;
   double totalShift = 0.0;
   for (const PathStep& step : steps) {

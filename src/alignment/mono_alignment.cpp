@@ -5,7 +5,8 @@
 #include <new>
 #include <string>
 
-#include "alignment/lean_fill.h"
+#include "alignment/alignment_fill.h"
+#include "alignment/slot_score.h"
 #include "common/fatal_stop.h"
 #include "common/memory_budget.h"
 
@@ -63,17 +64,11 @@ std::vector<std::vector<std::int32_t>> MonoAlignment::combinationStartLimits(int
   return limits;
 }
 
-bool MonoAlignment::passesThrough(const CellLocation& pointer, const CellLocation& target) const {
-  if (pointer == target) return true;
-  CellLocation walk = tableD.entryAt(pointer).from;
-  while (walk.candidate > target.candidate) walk = tableD.entryAt(walk).from;
-  return walk == target;
-}
-
 void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, const ProteinSequence& fileSequence,
                               const std::vector<CutCandidate>& candidates, const std::vector<PtmDefinition>& ptms) {
   std::vector<double> prefix;
   fileSequence.prefixMasses(prefix);
+  const std::vector<Weight> weights = checkWeights(candidates);
   countResidues();
   setPtmDefinitions(ptms, std::min(maxSpecific, 2));
 
@@ -109,10 +104,8 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
   std::vector<double> cutMasses;
   try {
     predecessors.build(candidates, prefix, combinations);
-    for (const CutCandidate& candidate : candidates) {
-      cutMasses.push_back(candidate.cutMass);
-      inputs.weights.push_back(candidate.weight > 0.0f ? 1 : 0);
-    }
+    for (const CutCandidate& candidate : candidates) cutMasses.push_back(candidate.cutMass);
+    inputs.weights = weights;
     for (const PtmCombination& combination : combinations) inputs.numPtms.push_back(combination.numPtms);
     inputs.startLimit = combinationStartLimits(maxSpecific);
     inputs.hasCombinations = hasCombinations && maxSpecific >= 1;
@@ -123,9 +116,9 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
     tableD.allocate(maxGeneral + 1, maxSpecific + 1, static_cast<int>(C), static_cast<int>(positions), numForms,
                     packed, cutMasses, prefix);
     if (packed) {
-      LeanFill<PackedSlot>(tableD, tableD.packed, inputs).run();
+      AlignmentFill<PackedSlot>(tableD, tableD.packed, inputs).run();
     } else {
-      LeanFill<WideSlot>(tableD, tableD.wide, inputs).run();
+      AlignmentFill<WideSlot>(tableD, tableD.wide, inputs).run();
     }
   } catch (const std::bad_alloc&) {
     stopOutOfMemory("the alignment table");

@@ -3,7 +3,6 @@
 // K distinct paths into every node.
 #pragma once
 
-#include <ostream>
 #include <vector>
 
 #include "alignment/alignment_table.h"
@@ -13,8 +12,6 @@
 #include "spectrum/cut_candidate.h"
 
 namespace tessaline {
-
-struct AlignmentPath;
 
 struct MonoAlignment {
   ProteinSequence sequence;  // the aligner's own copy of the protein
@@ -26,6 +23,8 @@ struct MonoAlignment {
   // sixteen-byte slots of large cases (both must give the same results).
   bool usePackedSlots = true;
 
+  // Throws std::invalid_argument when the candidates break the score model
+  // (slot_score.h).
   void fillTable(int maxGeneral, int maxSpecific, int numForms, const ProteinSequence& fileSequence,
                  const std::vector<CutCandidate>& candidates, const std::vector<PtmDefinition>& ptms);
 
@@ -33,19 +32,9 @@ struct MonoAlignment {
   void countResidues();
   // Whether combination h may sit on residues i+1..j.
   bool combinationFits(int h, int i, int j) const;
-  // Whether the path ending at pointer (a table D location) contains target.
-  bool passesThrough(const CellLocation& pointer, const CellLocation& target) const;
   // For every combination h and position p, the last start i < p such that h
   // fits on residues i+1..p, or -1 (fitting only grows with the stretch).
   std::vector<std::vector<std::int32_t>> combinationStartLimits(int maxSpecific) const;
-
-  // Extracts one form; candidate and position -1 mean the C-terminal boundary
-  // and the end of the protein. Returns the path's score.
-  float getPath(const std::vector<CutCandidate>& candidates, AlignmentPath& path, int general, int specific,
-                int formIdx, int candidate, int position) const;
-
-  // The best score of every number of specific units and general shifts.
-  void printBestScores() const;
 };
 
 }  // namespace tessaline

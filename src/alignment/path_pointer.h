@@ -3,9 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
-
-#include "alignment/cell_list.h"
 
 namespace tessaline {
 
@@ -32,15 +29,5 @@ struct PathPointer {
 
   bool isValid() const { return score >= 0.0f; }
 };
-
-inline float rankOf(const PathPointer& pointer) { return pointer.score; }
-// Score, then the back pointer's slot index reversed.
-inline std::pair<float, std::int32_t> orderKeyOf(const PathPointer& pointer) {
-  return {pointer.score, -pointer.from.formIdx};
-}
-inline const CellLocation& fromOf(const PathPointer& pointer) { return pointer.from; }
-inline bool isValid(const PathPointer& pointer) { return pointer.isValid(); }
-
-using PathPointerList = CellList<PathPointer>;
 
 }  // namespace tessaline

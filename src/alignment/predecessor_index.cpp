@@ -17,7 +17,6 @@ void PredecessorIndex::build(const std::vector<CutCandidate>& candidates, const 
     cutMasses_.push_back(candidate.cutMass);
     tolerances_.push_back(candidate.tolerance);
   }
-  prefixMasses_ = prefixMasses;
   combinationMasses_.clear();
   for (const PtmCombination& combination : combinations) combinationMasses_.push_back(combination.mass);
 
@@ -66,20 +65,6 @@ NodeRef PredecessorIndex::zeroShift(int c, int p) const {
   const std::uint32_t node = zeroShiftPred_[c * numPositions_ + p];
   if (node == NO_NODE) return {};
   return {static_cast<std::int32_t>(node / numPositions_), static_cast<std::int32_t>(node % numPositions_)};
-}
-
-NodeRef PredecessorIndex::combination(int c, int p, int h) const {
-  if (h <= 0 || h + 1 >= static_cast<int>(combinationMasses_.size())) return {};
-  const double d = cutMasses_[c] - prefixMasses_[p];
-  const double t = tolerances_[c];
-  const double target = d - combinationMasses_[h];
-  const double low = target - t;
-  const double high = target + t;
-  auto first = std::partition_point(nodes_.begin(), nodes_.end(),
-                                    [low](const OffsetNode& node) { return node.offset < low; });
-  NodeRef best;
-  for (auto it = first; it != nodes_.end() && it->offset <= high; ++it) considerPredecessor(*it, c, p, best);
-  return best;
 }
 
 bool PredecessorIndex::memoryBound(std::uint64_t numCandidates, std::uint64_t numPositions, std::uint64_t& bytes) {

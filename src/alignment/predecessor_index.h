@@ -3,8 +3,7 @@
 //
 // Nodes are sorted by offset (cut mass minus prefix mass). The zero-shift
 // predecessors are stored for every node; the combination predecessors are
-// found by a sweep over blocks of candidate rows (CombinationSweep), or one at
-// a time by bisection.
+// found by a sweep over blocks of candidate rows (CombinationSweep).
 #pragma once
 
 #include <cstdint>
@@ -35,8 +34,6 @@ class PredecessorIndex {
              const std::vector<PtmCombination>& combinations);
 
   NodeRef zeroShift(int c, int p) const;
-  // The predecessor of node (c, p) on the diagonal of combination h.
-  NodeRef combination(int c, int p, int h) const;
   std::size_t numCombinations() const { return combinationMasses_.size(); }
 
   // What the combination sweep reads.
@@ -55,7 +52,6 @@ class PredecessorIndex {
   std::size_t numPositions_ = 0;
   std::vector<double> cutMasses_;
   std::vector<double> tolerances_;
-  std::vector<double> prefixMasses_;
   std::vector<double> combinationMasses_;
   std::vector<OffsetNode> nodes_;             // sorted by offset, then build order
   std::vector<std::uint32_t> zeroShiftPred_;  // node index c * (n + 1) + p, or NO_NODE

@@ -5,10 +5,8 @@
 // means "none": an all-zero slot is empty.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace tessaline {
@@ -30,25 +28,6 @@ struct TableSlot {
 };
 
 template <typename Index, typename Score, typename Combination>
-Score rankOf(const TableSlot<Index, Score, Combination>& slot) {
-  return slot.storedScore;
-}
-// The rank, then the back pointer's slot within its cell reversed, as one
-// number: a slot ranks below another exactly when its key is smaller. (Only
-// keys of valid slots are compared with each other; any empty slot keys
-// below every valid one.)
-template <typename Index, typename Score, typename Combination>
-std::uint64_t orderKeyOf(const TableSlot<Index, Score, Combination>& slot) {
-  if constexpr (sizeof(Combination) == 1 && sizeof(Score) == 2 && sizeof(Index) == 4) {
-    // The last four bytes hold combination, formRank and the score, lowest
-    // byte first: one load and a shift.
-    std::uint32_t tail;
-    std::memcpy(&tail, reinterpret_cast<const unsigned char*>(&slot) + sizeof(Index), sizeof tail);
-    if constexpr (std::endian::native == std::endian::little) return tail >> 8;
-  }
-  return (static_cast<std::uint64_t>(slot.storedScore) << 8) | slot.formRank;
-}
-template <typename Index, typename Score, typename Combination>
 Index fromOf(const TableSlot<Index, Score, Combination>& slot) {
   return slot.from;
 }
@@ -57,8 +36,8 @@ bool isValid(const TableSlot<Index, Score, Combination>& slot) {
   return slot.storedScore != 0;
 }
 
-// Eight bytes: fits proteins below 65533 residues, fewer than 2^32 - 1 slots
-// and at most 255 real combinations.
+// Eight bytes: fits proteins below 65533 residues (the score's width, see
+// slot_score.h), fewer than 2^32 - 1 slots and at most 255 real combinations.
 using PackedSlot = TableSlot<std::uint32_t, std::uint16_t, std::uint8_t>;
 // The fallback for larger cases.
 using WideSlot = TableSlot<std::uint64_t, std::uint32_t, std::uint32_t>;

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "alignment/alignment_path.h"
+#include "alignment/best_scores.h"
+#include "alignment/form_report.h"
 #include "alignment/mono_alignment.h"
+#include "alignment/path_extraction.h"
 #include "chem/config.h"
 #include "driver/form_output.h"
 #include "driver/run_options.h"
@@ -37,15 +40,15 @@ int runTessaline(int argc, const char* const* argv) {
     writeForms(
         options,
         [&](int formIdx, AlignmentPath& path) {
-          return aligner.getPath(candidates, path, options.maxGeneralShifts, options.maxSpecificShifts, formIdx,
-                                 -1, -1);
+          return getPath(aligner, candidates, path, options.maxGeneralShifts, options.maxSpecificShifts, formIdx,
+                         -1, -1);
         },
         [&](const AlignmentPath& path, std::ostream& out) {
-          path.printForm(candidates, protein, peakList, model, aligner.ptmSet, out);
+          printForm(path, candidates, protein, peakList, model, aligner.ptmSet, out);
         },
         std::cout);
   } else {
-    aligner.printBestScores();
+    printBestScores(aligner.tableD, std::cout);
   }
   return 0;
 }

@@ -9,58 +9,18 @@
 
 #include "alignment/alignment_path.h"
 #include "alignment/mono_alignment.h"
+#include "alignment/path_extraction.h"
 #include "support/fixtures.h"
+#include "support/random_alignment_case.h"
+#include "support/reference_predecessor.h"
 
 namespace tessaline {
 namespace {
 
 constexpr double NONE = -std::numeric_limits<double>::infinity();
 
-struct RandomCase {
-  ProteinSequence protein;
-  std::vector<CutCandidate> candidates;
-  std::vector<PtmDefinition> ptms;
-  std::vector<double> prefix;
-};
-
-// A protein of a few residues of few kinds (so diagonals cross often), some
-// definitions, and candidates at the cuts of a modified form plus noise.
-RandomCase makeCase(const Config& config, std::mt19937& random) {
-  static const std::string alphabet = "GASKT";
-  RandomCase c;
-  const int n = std::uniform_int_distribution<int>(1, 7)(random);
-  std::string text;
-  for (int i = 0; i < n; ++i) text += alphabet[std::uniform_int_distribution<int>(0, 4)(random)];
-  c.protein = testing::proteinOf(config, text);
-  c.protein.prefixMasses(c.prefix);
-
-  c.ptms = {testing::ptm({15}, 14.01565, "Me"), testing::ptm({19, 20}, 79.96633, "Ph"),
-            testing::ptm({N_TERM_INDEX}, 42.01057, "Ac", PtmRegion::N_TERM),
-            testing::ptm({15}, 28.0313, "Me2")};
-  const std::vector<double> shifts = {0.0, 14.01565, 79.96633, 42.01057, 28.0313, 37.5, -11.25};
-  std::vector<double> cuts;
-  double carried = 0.0;
-  for (int p = 1; p < n; ++p) {
-    if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
-      carried += shifts[std::uniform_int_distribution<int>(0, 6)(random)];
-    }
-    if (std::uniform_int_distribution<int>(0, 2)(random) != 0) cuts.push_back(c.prefix[p] + carried);
-  }
-  const int noise = std::uniform_int_distribution<int>(0, 4)(random);
-  for (int i = 0; i < noise; ++i) cuts.push_back(std::uniform_real_distribution<double>(1.0, 700.0)(random));
-  if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
-    carried += shifts[std::uniform_int_distribution<int>(0, 6)(random)];
-  }
-  const double total = c.prefix[n] + carried;
-  c.candidates.push_back(testing::boundary(0.0, 0.02));
-  c.candidates.push_back(testing::boundary(total, 0.02));
-  for (const double cut : cuts) {
-    if (cut > 0.0 && cut < total) c.candidates.push_back(testing::peakCandidate(cut, 0.02));
-  }
-  std::stable_sort(c.candidates.begin(), c.candidates.end(),
-                   [](const CutCandidate& a, const CutCandidate& b) { return a.cutMass < b.cutMass; });
-  return c;
-}
+using testing::makeRandomCase;
+using RandomCase = testing::RandomAlignmentCase;
 
 // best[g][s][c][p] over every path from the origin, by the same links.
 std::vector<double> bruteForce(const MonoAlignment& aligner, const RandomCase& c, int G, int S) {
@@ -79,7 +39,7 @@ std::vector<double> bruteForce(const MonoAlignment& aligner, const RandomCase& c
           if (zero.exists()) value = std::max(value, best[at(g, s, zero.candidateIdx, zero.position)]);
           for (int h = 1; s >= 1 && h + 1 < static_cast<int>(combinations.size()); ++h) {
             const int units = combinations[h].numPtms;
-            const NodeRef pred = aligner.predecessors.combination(cand, p, h);
+            const NodeRef pred = testing::combinationPredecessor(aligner.predecessors, c.prefix, cand, p, h);
             if (units <= s && pred.exists() && aligner.combinationFits(h, pred.position, p)) {
               value = std::max(value, best[at(g, s - units, pred.candidateIdx, pred.position)]);
             }
@@ -104,7 +64,7 @@ TEST(FillTable, BestScoresMatchAnExhaustiveSearch) {
   std::mt19937 random(20261217);
   int casesWithForms = 0;
   for (int trial = 0; trial < 600; ++trial) {
-    const RandomCase c = makeCase(config, random);
+    const RandomCase c = makeRandomCase(config, random);
     const int G = std::uniform_int_distribution<int>(0, 2)(random);
     const int S = std::uniform_int_distribution<int>(0, 2)(random);
     const int K = std::uniform_int_distribution<int>(1, 3)(random);
@@ -147,7 +107,7 @@ TEST(FillTable, PackedAndWideSlotsGiveTheSameForms) {
   const Config config = testing::tablesOnly();
   std::mt19937 random(7);
   for (int trial = 0; trial < 200; ++trial) {
-    const RandomCase c = makeCase(config, random);
+    const RandomCase c = makeRandomCase(config, random);
     const int G = std::uniform_int_distribution<int>(0, 2)(random);
     const int S = std::uniform_int_distribution<int>(0, 2)(random);
     const int K = std::uniform_int_distribution<int>(1, 4)(random);
@@ -165,7 +125,7 @@ TEST(FillTable, PackedAndWideSlotsGiveTheSameForms) {
         for (int form = 0; form < K; ++form) {
           AlignmentPath a;
           AlignmentPath b;
-          EXPECT_EQ(packed.getPath(c.candidates, a, g, s, form, -1, -1), wide.getPath(c.candidates, b, g, s, form, -1, -1));
+          EXPECT_EQ(getPath(packed, c.candidates, a, g, s, form, -1, -1), getPath(wide, c.candidates, b, g, s, form, -1, -1));
           ASSERT_EQ(a.steps.size(), b.steps.size()) << "trial " << trial;
           for (std::size_t i = 0; i < a.steps.size(); ++i) {
             const PathStep& x = a.steps[i];

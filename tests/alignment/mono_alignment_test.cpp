@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <stdexcept>
+
 #include "alignment/alignment_path.h"
+#include "alignment/best_scores.h"
+#include "alignment/path_extraction.h"
 #include "support/capture.h"
 #include "support/fixtures.h"
 
@@ -43,7 +48,7 @@ TEST_F(SmallAlignment, UnexplainedDifferenceNeedsAGeneralShift) {
   fill(1, 0, 1, 25.0);
   EXPECT_FALSE(aligner.tableD.entryAt({0, 0, 3, 3, 0}).isValid());
   AlignmentPath path;
-  EXPECT_EQ(aligner.getPath(candidates, path, 1, 0, 0, -1, -1), 2.0f);
+  EXPECT_EQ(getPath(aligner, candidates, path, 1, 0, 0, -1, -1), 2.0f);
   ASSERT_EQ(path.steps.size(), 3u);
   EXPECT_EQ(path.steps[0].shift, 0.0);
   EXPECT_EQ(path.steps[1].shift, 0.0);
@@ -58,8 +63,8 @@ TEST_F(SmallAlignment, ExtractingTwiceGivesTheSamePathAndEmptySlotsScoreBelowZer
   fill(0, 0, 2);
   AlignmentPath first;
   AlignmentPath second;
-  aligner.getPath(candidates, first, 0, 0, 0, -1, -1);
-  aligner.getPath(candidates, second, 0, 0, 0, -1, -1);
+  getPath(aligner, candidates, first, 0, 0, 0, -1, -1);
+  getPath(aligner, candidates, second, 0, 0, 0, -1, -1);
   ASSERT_EQ(first.steps.size(), 3u);
   for (std::size_t i = 0; i < first.steps.size(); ++i) {
     EXPECT_EQ(first.steps[i].toCandidate, second.steps[i].toCandidate);
@@ -68,7 +73,7 @@ TEST_F(SmallAlignment, ExtractingTwiceGivesTheSamePathAndEmptySlotsScoreBelowZer
   EXPECT_EQ(first.steps.front().fromCandidate, 0);
   EXPECT_EQ(first.steps.front().fromPosition, 0);
   AlignmentPath missing;
-  EXPECT_EQ(aligner.getPath(candidates, missing, 0, 0, 1, -1, -1), EMPTY_SCORE);
+  EXPECT_EQ(getPath(aligner, candidates, missing, 0, 0, 1, -1, -1), EMPTY_SCORE);
   ASSERT_EQ(missing.steps.size(), 1u);
   EXPECT_EQ(missing.steps[0].fromCandidate, -1);
 }
@@ -88,10 +93,27 @@ TEST_F(SmallAlignment, ExtractionChecksItsArguments) {
   for (const Case& c : cases) {
     AlignmentPath path;
     const testing::Captured run =
-        capture([&] { aligner.getPath(candidates, path, c.general, c.specific, c.formIdx, -1, -1); });
+        capture([&] { getPath(aligner, candidates, path, c.general, c.specific, c.formIdx, -1, -1); });
     EXPECT_TRUE(run.stopped);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, c.output);
+  }
+}
+
+TEST_F(SmallAlignment, CandidatesThatBreakTheScoreModelAreRefused) {
+  // The fill counts whole peaks: boundaries weigh 0, every peak 1.
+  struct Case {
+    const char* name;
+    int candidate;
+    float weight;
+  } cases[] = {{"a peak weighing 2", 1, 2.0f},
+               {"a peak weighing 0.5", 2, 0.5f},
+               {"a peak weighing 0", 1, 0.0f},
+               {"a boundary weighing 1", 3, 1.0f}};
+  for (const Case& c : cases) {
+    fill(0, 0, 1);
+    candidates[c.candidate].weight = c.weight;
+    EXPECT_THROW(aligner.fillTable(0, 0, 1, aligner.sequence, candidates, {}), std::invalid_argument) << c.name;
   }
 }
 
@@ -129,13 +151,15 @@ TEST(BestScores, TableLayouts) {
   };
   for (const Case& c : cases) {
     const MonoAlignment aligner = withFinalScores(c.G, c.S, c.K, c.scores);
-    EXPECT_EQ(capture([&] { aligner.printBestScores(); }).output, c.output) << c.name;
+    std::ostringstream out;
+    printBestScores(aligner.tableD, out);
+    EXPECT_EQ(out.str(), c.output) << c.name;
   }
 }
 
 TEST(BestScores, RefusesATableThatWasNeverFilled) {
   const MonoAlignment aligner;
-  const testing::Captured run = capture([&] { aligner.printBestScores(); });
+  const testing::Captured run = capture([&] { printBestScores(aligner.tableD, std::cout); });
   EXPECT_TRUE(run.stopped);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "Error: Array was not initialized!\n");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alignment/combination_sweep.h"
 #include "support/fixtures.h"
 
 namespace tessaline {
@@ -25,6 +26,24 @@ std::vector<PtmCombination> withSentinels(std::vector<PtmCombination> real) {
   all.insert(all.end(), real.begin(), real.end());
   all.push_back(combination(HIGH_SENTINEL_MASS));
   return all;
+}
+
+// The predecessor of node (c, p) on the diagonal of combination h, as the fill
+// reads it from the sweep, with every start allowed for every combination.
+NodeRef sweepPredecessor(const PredecessorIndex& index, int c, int p, int h) {
+  const std::size_t positions = index.numPositions();
+  std::vector<std::vector<std::int32_t>> startLimit(index.numCombinations(),
+                                                    std::vector<std::int32_t>(positions, -1));
+  for (std::size_t combination = 1; combination + 1 < startLimit.size(); ++combination) {
+    for (std::size_t q = 1; q < positions; ++q) startLimit[combination][q] = static_cast<std::int32_t>(q) - 1;
+  }
+  CombinationSweep sweep(index, startLimit, 1 << 20);
+  std::vector<std::vector<RowPredecessor>> links(positions);
+  sweep.row(c, links);
+  for (const RowPredecessor& link : links[p]) {
+    if (link.combinationIdx == h) return link.node;
+  }
+  return {};
 }
 
 TEST(PredecessorIndex, NearestEarlierNodeOnTheDiagonal) {
@@ -67,7 +86,7 @@ TEST(PredecessorIndex, WindowBelongsToTheLaterNodesTolerance) {
   }
 }
 
-TEST(PredecessorIndex, CombinationDiagonals) {
+TEST(CombinationSweep, CombinationDiagonals) {
   const double phospho = 79.96633;
   const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), peakCandidate(V + phospho, 0.01),
                                                 peakCandidate(V + phospho + A, 0.01)};
@@ -75,25 +94,25 @@ TEST(PredecessorIndex, CombinationDiagonals) {
   PredecessorIndex index;
   index.build(candidates, prefix, withSentinels({combination(phospho)}));
   ASSERT_EQ(index.numCombinations(), 3u);
-  EXPECT_EQ(index.combination(1, 1, 1), (NodeRef{0, 0}));
-  EXPECT_EQ(index.combination(2, 2, 1), (NodeRef{0, 0}));
+  EXPECT_EQ(sweepPredecessor(index, 1, 1, 1), (NodeRef{0, 0}));
+  EXPECT_EQ(sweepPredecessor(index, 2, 2, 1), (NodeRef{0, 0}));
   EXPECT_EQ(index.zeroShift(2, 2), (NodeRef{1, 1}));
-  for (int h : {0, 2}) EXPECT_FALSE(index.combination(2, 2, h).exists()) << h;
+  for (int h : {0, 2}) EXPECT_FALSE(sweepPredecessor(index, 2, 2, h).exists()) << h;
 }
 
-TEST(PredecessorIndex, OnlySentinelsGiveTwoEmptySlots) {
+TEST(CombinationSweep, OnlySentinelsGiveNoLinks) {
   const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), boundary(V, 0.01)};
   PredecessorIndex index;
   index.build(candidates, {0.0, V}, withSentinels({}));
   ASSERT_EQ(index.numCombinations(), 2u);
   for (int c = 0; c < 2; ++c) {
     for (int p = 0; p < 2; ++p) {
-      for (int h = 0; h < 2; ++h) EXPECT_FALSE(index.combination(c, p, h).exists());
+      for (int h = 0; h < 2; ++h) EXPECT_FALSE(sweepPredecessor(index, c, p, h).exists());
     }
   }
 }
 
-TEST(PredecessorIndex, LightCombinationNeverPicksTheNodeItself) {
+TEST(CombinationSweep, LightCombinationNeverPicksTheNodeItself) {
   // A combination lighter than the tolerance puts the node's own diagonal in its
   // window: the node itself does not qualify, the earlier node on it does.
   const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), peakCandidate(V, 0.01),
@@ -101,8 +120,8 @@ TEST(PredecessorIndex, LightCombinationNeverPicksTheNodeItself) {
   const std::vector<double> prefix = {0.0, V, V + A};
   PredecessorIndex index;
   index.build(candidates, prefix, withSentinels({combination(0.001)}));
-  EXPECT_EQ(index.combination(2, 2, 1), (NodeRef{1, 1}));
-  EXPECT_EQ(index.combination(1, 1, 1), (NodeRef{0, 0}));
+  EXPECT_EQ(sweepPredecessor(index, 2, 2, 1), (NodeRef{1, 1}));
+  EXPECT_EQ(sweepPredecessor(index, 1, 1, 1), (NodeRef{0, 0}));
 }
 
 }  // namespace

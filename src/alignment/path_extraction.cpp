@@ -1,0 +1,57 @@
+#include "alignment/path_extraction.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "common/fatal_stop.h"
+
+namespace tessaline {
+
+float getPath(const MonoAlignment& aligner, const std::vector<CutCandidate>& candidates, AlignmentPath& path,
+              int general, int specific, int formIdx, int candidate, int position) {
+  const AlignmentTable& tableD = aligner.tableD;
+  if (general >= tableD.numGeneral) {
+    std::cout << "Error: too many arbitrary jumps: " << general << std::endl;
+    pauseAndExit(1);
+  }
+  if (specific >= tableD.numSpecific) {
+    std::cout << "Error: too many PTM jumps: " << specific << std::endl;
+    pauseAndExit(1);
+  }
+  if (candidate < 0) candidate = tableD.numCandidates - 1;
+  if (position < 0) position = static_cast<int>(aligner.sequence.residues.size());
+  if (formIdx >= tableD.numSlots) {
+    std::cout << "Error: requesting formIdx that exceeds table dimensions!" << std::endl;
+    std::cout << "# path pointers in table: " << tableD.numSlots << std::endl;
+    std::cout << "Path level requested : " << formIdx << std::endl;
+    pauseAndExit(1);
+  }
+
+  CellLocation current{general, specific, candidate, position, formIdx};
+  path.score = tableD.entryAt(current).score;
+  path.mass = candidates[candidate].cutMass;
+  path.steps.clear();
+  while (current.candidate > 0 || current.position > 0) {
+    const PathPointer entry = tableD.entryAt(current);
+    PathStep step;
+    step.fromGeneral = entry.from.general;
+    step.toGeneral = current.general;
+    step.fromSpecific = entry.from.specific;
+    step.toSpecific = current.specific;
+    step.fromCandidate = entry.from.candidate;
+    step.toCandidate = current.candidate;
+    step.fromPosition = entry.from.position;
+    step.toPosition = current.position;
+    step.fromFormIdx = entry.from.formIdx;
+    step.toFormIdx = current.formIdx;
+    step.shift = entry.shift;
+    step.combinationIdx = entry.combinationIdx;
+    step.score = entry.score;
+    path.steps.push_back(step);
+    current = entry.from;
+  }
+  std::reverse(path.steps.begin(), path.steps.end());
+  return path.score;
+}
+
+}  // namespace tessaline

@@ -5,10 +5,11 @@
 
 #include "chem/peptide.h"
 #include "harness.h"
+#include "support/fixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using tessaline::fuzz::check;
-  static const tessaline::Config config = tessaline::fuzz::configWithTables();
+  static const tessaline::Config config = tessaline::testing::tablesOnly(false);
   const std::string text(tessaline::fuzz::asText(data, size));
 
   tessaline::Peptide peptide;

@@ -6,12 +6,13 @@
 
 #include "chem/config.h"
 #include "harness.h"
+#include "support/fixtures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using tessaline::fuzz::check;
   const std::string path =
       tessaline::fuzz::writeScratchFile(tessaline::PTM_FILE_NAME, tessaline::fuzz::asText(data, size));
-  tessaline::Config config = tessaline::fuzz::configWithTables();
+  tessaline::Config config = tessaline::testing::tablesOnly(false);
   if (!tessaline::fuzz::runGuarded([&] { config.readPtmFile(path); })) return 0;
 
   check(config.ptmsLoaded, "a read file is marked loaded");

@@ -6,6 +6,7 @@
 
 #include "harness.h"
 #include "sequence/protein_sequence.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -23,14 +24,13 @@ tessaline::PtmDefinition definition(const tessaline::Config& config, const char*
 }
 
 tessaline::Config configWithPtms() {
-  tessaline::Config config = tessaline::fuzz::configWithTables();
+  tessaline::Config config = tessaline::testing::tablesOnly();
   config.ptms.push_back(definition(config, "K", 42.010565, "Acetyl_K"));
   config.ptms.push_back(definition(config, "KR", 14.01565, "Methyl"));
   config.ptms.push_back(definition(config, "STY", 79.966331, "Phospho"));
   tessaline::PtmDefinition nTerm = definition(config, "^", 42.010565, "Acetyl_Nterm");
   nTerm.region = tessaline::PtmRegion::N_TERM;
   config.ptms.push_back(nTerm);
-  config.ptmsLoaded = true;
   return config;
 }
 

@@ -91,15 +91,6 @@ std::string writeScratchFile(const std::string& name, std::string_view bytes) {
   return path;
 }
 
-Config configWithTables() {
-  Config config;
-  config.buildAminoAcidTables();
-  config.labelIndex.clear();
-  for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) config.labelIndex.emplace(config.labels[i], i);
-  config.ptmsLoaded = false;
-  return config;
-}
-
 void check(bool ok, const char* what) {
   if (ok) return;
   std::fprintf(stderr, "invariant failed: %s\n", what);

@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "chem/config.h"
-
 namespace tessaline::fuzz {
 
 // Runs body with standard output discarded. A fatal stop is an expected end of
@@ -23,10 +21,6 @@ const std::string& scratchDir();
 
 // Writes the bytes to a file of the scratch directory and returns its path.
 std::string writeScratchFile(const std::string& name, std::string_view bytes);
-
-// The configuration of a run before the PTM file is read: residue tables and
-// label index.
-Config configWithTables();
 
 // Ends the process with a report when an invariant of a finished run fails.
 void check(bool ok, const char* what);

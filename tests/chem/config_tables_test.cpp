@@ -6,27 +6,20 @@
 #include <string>
 
 #include "support/capture.h"
+#include "support/fixtures.h"
 
 namespace tessaline {
 namespace {
 
 using testing::capture;
+// The tables under test are the ones Config::init builds, so these tests go
+// through init rather than testing::tablesOnly.
+using testing::configWithPtmFile;
 using testing::inDirectory;
 using testing::ScratchDir;
 
-// A Config whose PTM file, found in the working directory, holds `ptmText`.
-Config initialisedConfig(const std::string& ptmText) {
-  ScratchDir dir;
-  dir.write(PTM_FILE_NAME, ptmText);
-  Config config;
-  const auto run = capture([&] { inDirectory(dir.path(), [&] { config.init(); }); });
-  EXPECT_FALSE(run.stopped) << run.output;
-  EXPECT_EQ(run.output, "");
-  return config;
-}
-
 TEST(ConfigTables, LabelsLookUpExactlyOneCharacterTexts) {
-  const Config config = initialisedConfig("");
+  const Config config = configWithPtmFile("");
   struct Case {
     const char* name;
     std::string label;
@@ -49,7 +42,7 @@ TEST(ConfigTables, LabelsLookUpExactlyOneCharacterTexts) {
 }
 
 TEST(ConfigTables, CharactersMapToResidueIndices) {
-  const Config config = initialisedConfig("");
+  const Config config = configWithPtmFile("");
   struct Case {
     const char* name;
     char character;
@@ -81,7 +74,7 @@ TEST(ConfigTables, CharactersMapToResidueIndices) {
 }
 
 TEST(ConfigTables, MassesAndLabelsFollowTheResidueTable) {
-  const Config config = initialisedConfig("");
+  const Config config = configWithPtmFile("");
   EXPECT_EQ(config.indexToMass[0], 0.0);
   EXPECT_EQ(config.indexToMass[1], 0.0);
   EXPECT_EQ(config.indexToMass[2], 9999.999);
@@ -101,7 +94,7 @@ TEST(ConfigTables, MassesAndLabelsFollowTheResidueTable) {
 }
 
 TEST(ConfigTables, InitTwiceGivesTheSameTables) {
-  Config config = initialisedConfig("S 80 OPTIONAL ALL ModA mA\n");
+  Config config = configWithPtmFile("S 80 OPTIONAL ALL ModA mA\n");
   const Config first = config;
   ScratchDir dir;
   dir.write(PTM_FILE_NAME, "T 42 OPTIONAL ALL ModB mB\n");
@@ -116,8 +109,24 @@ TEST(ConfigTables, InitTwiceGivesTheSameTables) {
   EXPECT_TRUE(config.ptmsLoaded);
 }
 
+// The tests elsewhere build their tables with testing::tablesOnly; it must
+// give what init gives, the PTMs aside.
+TEST(ConfigTables, TestTablesAreThoseOfInit) {
+  const Config initialised = configWithPtmFile("");
+  for (const bool ptmsLoaded : {false, true}) {
+    const Config tables = testing::tablesOnly(ptmsLoaded);
+    EXPECT_EQ(tables.charToIndex, initialised.charToIndex);
+    EXPECT_EQ(tables.indexToMass, initialised.indexToMass);
+    EXPECT_EQ(tables.indexToChar, initialised.indexToChar);
+    EXPECT_EQ(tables.labels, initialised.labels);
+    EXPECT_EQ(tables.labelIndex, initialised.labelIndex);
+    EXPECT_TRUE(tables.ptms.empty());
+    EXPECT_EQ(tables.ptmsLoaded, ptmsLoaded);
+  }
+}
+
 TEST(ConfigTables, FindPtmMatchesNamesExactly) {
-  Config config = initialisedConfig("S 80 OPTIONAL ALL ModA mA\nT 42 OPTIONAL ALL ModAB mAB\nY 1 FIXED ALL modA lower\n");
+  Config config = configWithPtmFile("S 80 OPTIONAL ALL ModA mA\nT 42 OPTIONAL ALL ModAB mAB\nY 1 FIXED ALL modA lower\n");
   struct Case {
     const char* name;
     std::string query;
@@ -135,7 +144,7 @@ TEST(ConfigTables, FindPtmMatchesNamesExactly) {
 }
 
 TEST(ConfigTables, FindPtmTakesTheFirstOfEqualNames) {
-  Config config = initialisedConfig("");
+  Config config = configWithPtmFile("");
   PtmDefinition definition;
   definition.name = "Same";
   config.ptms.push_back(definition);

@@ -7,6 +7,7 @@
 
 #include "support/capture.h"
 #include "support/fixtures.h"
+#include "support/parse_error.h"
 
 namespace tessaline {
 namespace {
@@ -14,10 +15,8 @@ namespace {
 using namespace std::string_literals;
 using testing::capture;
 using testing::Captured;
-using testing::inDirectory;
-using testing::ScratchDir;
-
-Config tablesConfig() { return testing::configWithPtmFile(""); }
+using testing::parseError;
+using testing::tablesOnly;
 
 constexpr double A = 71.03711;
 constexpr double C = 103.00919;
@@ -27,7 +26,7 @@ constexpr double X = 113.08406;
 constexpr double GAP = 9999.999;
 
 TEST(Peptide, ParsesResiduesGapsAndMarks) {
-  const Config config = tablesConfig();
+  const Config config = tablesOnly();
   struct Case {
     const char* name;
     std::string text;
@@ -82,7 +81,7 @@ TEST(Peptide, ParsesResiduesGapsAndMarks) {
 }
 
 TEST(Peptide, ParseReplacesEarlierContents) {
-  const Config config = tablesConfig();
+  const Config config = tablesOnly();
   Peptide peptide;
   const Captured run = capture([&] {
     peptide.parse(config, "A[80.5]C_");
@@ -95,13 +94,8 @@ TEST(Peptide, ParseReplacesEarlierContents) {
   EXPECT_EQ(peptide.toText(config), "D_E");
 }
 
-// The four lines of a parse error: the text, a caret under the position, the reason.
-std::string parseError(const std::string& text, std::size_t column, const std::string& reason) {
-  return "Error parsing peptide string!\n" + text + "\n" + std::string(column, ' ') + "^\n" + reason + "\n";
-}
-
 TEST(Peptide, ErrorsPointAtTheOffendingCharacter) {
-  const Config config = tablesConfig();
+  const Config config = tablesOnly();
   struct Case {
     const char* name;
     std::string text;

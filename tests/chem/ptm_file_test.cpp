@@ -15,13 +15,7 @@ using testing::capture;
 using testing::Captured;
 using testing::inDirectory;
 using testing::ScratchDir;
-
-// Tables and label index ready, no PTM read yet.
-Config tablesOnly() {
-  Config config = testing::configWithPtmFile("");
-  config.ptmsLoaded = false;
-  return config;
-}
+using testing::tablesOnly;
 
 Captured readFile(Config& config, const std::string& content) {
   ScratchDir dir;
@@ -98,7 +92,7 @@ TEST(PtmFile, DefinitionLinesAndTheirFields) {
        {{19}, 1.0, 1, ALL, 0, "a\0z"s, "b"}},
   };
   for (const Case& c : cases) {
-    Config config = tablesOnly();
+    Config config = tablesOnly(false);
     const Captured run = readFile(config, c.line);
     ASSERT_FALSE(run.stopped) << c.name << ": " << run.output;
     EXPECT_EQ(run.output, "") << c.name;
@@ -123,7 +117,7 @@ TEST(PtmFile, LinesThatAreNoDefinition) {
       {"an unknown residue on a short line is not looked at", "q 1 OPTIONAL 99 a\n"},
   };
   for (const Case& c : cases) {
-    Config config = tablesOnly();
+    Config config = tablesOnly(false);
     config.ptms.push_back(PtmDefinition{});  // replaced by the file's (empty) list
     const Captured run = readFile(config, c.content);
     EXPECT_FALSE(run.stopped) << c.name;
@@ -134,7 +128,7 @@ TEST(PtmFile, LinesThatAreNoDefinition) {
 }
 
 TEST(PtmFile, DefinitionsKeepFileOrder) {
-  Config config = tablesOnly();
+  Config config = tablesOnly(false);
   const Captured run = readFile(config,
                                 "# known modifications\n"
                                 "S:T:Y 79.96633 OPTIONAL ALL Phospho ph\n"
@@ -166,7 +160,7 @@ TEST(PtmFile, LongLinesAreReadWhole) {
        std::string(1000, 'd')},
   };
   for (const Case& c : cases) {
-    Config config = tablesOnly();
+    Config config = tablesOnly(false);
     const Captured run = readFile(config, c.content);
     ASSERT_FALSE(run.stopped) << c.name << ": " << run.output.substr(0, 200);
     ASSERT_EQ(config.ptms.size(), 1u) << c.name;
@@ -214,7 +208,7 @@ TEST(PtmFile, ErrorsStopWithTheirMessage) {
       {"first faulty line wins", "S 1 OPTIONAL 11 a b\nq 1 OPTIONAL ALL c d\n", "Error: bad PTM region : 11\n"},
   };
   for (const Case& c : cases) {
-    Config config = tablesOnly();
+    Config config = tablesOnly(false);
     const Captured run = readFile(config, c.content);
     EXPECT_TRUE(run.stopped) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
@@ -223,7 +217,7 @@ TEST(PtmFile, ErrorsStopWithTheirMessage) {
 }
 
 TEST(PtmFile, NamesDifferingInCaseAreDistinct) {
-  Config config = tablesOnly();
+  Config config = tablesOnly(false);
   const Captured run = readFile(config, "S 1 OPTIONAL ALL Mod x\nT 1 OPTIONAL ALL mod x\n");
   EXPECT_FALSE(run.stopped) << run.output;
   EXPECT_EQ(config.ptms.size(), 2u);
@@ -232,7 +226,7 @@ TEST(PtmFile, NamesDifferingInCaseAreDistinct) {
 TEST(PtmFile, MissingFileStops) {
   ScratchDir dir;
   const std::string path = dir.path() + "/absent.txt";
-  Config config = tablesOnly();
+  Config config = tablesOnly(false);
   const Captured run = capture([&] { config.readPtmFile(path); });
   EXPECT_TRUE(run.stopped);
   EXPECT_EQ(run.status, 1);
@@ -240,7 +234,7 @@ TEST(PtmFile, MissingFileStops) {
 }
 
 TEST(PtmFile, ReadsOnlyOnce) {
-  Config config = tablesOnly();
+  Config config = tablesOnly(false);
   ASSERT_FALSE(readFile(config, "S 1 OPTIONAL ALL a b\n").stopped);
   // Once loaded, a second read changes nothing, even for a file that does not exist.
   const Captured again = capture([&] { config.readPtmFile("/nonexistent/ptms.txt"); });

@@ -8,6 +8,7 @@
 
 #include "support/capture.h"
 #include "support/fixtures.h"
+#include "support/parse_error.h"
 
 namespace tessaline {
 namespace {
@@ -16,6 +17,7 @@ using namespace std::string_literals;
 using testing::capture;
 using testing::Captured;
 using testing::inDirectory;
+using testing::parseError;
 using testing::ScratchDir;
 
 // ModA is index 0, ModB index 1.
@@ -107,10 +109,6 @@ TEST(ProteinSequence, ReadsHeaderModificationsAndSequenceLines) {
     EXPECT_EQ(modsOf(sequence), c.mods) << c.name;
     EXPECT_EQ(sequence.config, &config) << c.name;
   }
-}
-
-std::string parseError(const std::string& text, std::size_t column, const std::string& reason) {
-  return "Error parsing peptide string!\n" + text + "\n" + std::string(column, ' ') + "^\n" + reason + "\n";
 }
 
 TEST(ProteinSequence, FaultyFilesStop) {

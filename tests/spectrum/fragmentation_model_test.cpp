@@ -2,33 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace tessaline {
 namespace {
 
-TEST(FragmentationModel, EcdHasSixTypesAndCandidatesCThenZ) {
-  struct Case {
-    const char* label;
-    std::int32_t isSuffix;
-    std::int32_t isLoss;
-    double massOffset;
-  } cases[] = {
-      {"c", 0, 0, 17.02635},        {"z", 1, 0, -16.01872},      {"c-H2O", 0, 1, -0.984213},
-      {"c-NH3", 0, 1, -0.000197},   {"z-H2O", 1, 1, -34.029283}, {"z-NH3", 1, 1, -33.045267},
-  };
+// Peaks are read as c ions (the cut mass plus 17.02635) and z ions (the rest of
+// the precursor minus 16.01872), in that order.
+TEST(FragmentationModel, EcdReadsPeaksAsCThenZIons) {
   FragmentationModel model;
   model.buildECD();
-  ASSERT_EQ(model.types.size(), std::size(cases));
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    EXPECT_EQ(model.types[i].label, c.label) << i;
-    EXPECT_EQ(model.types[i].isSuffix, c.isSuffix) << c.label;
-    EXPECT_EQ(model.types[i].isLoss, c.isLoss) << c.label;
-    EXPECT_EQ(model.types[i].massOffset, c.massOffset) << c.label;
-  }
+  ASSERT_EQ(model.types.size(), 6u);
   EXPECT_EQ(model.candidateTypes, (std::vector<std::int32_t>{0, 1}));
+  const FragmentType& c = model.types[0];
+  EXPECT_EQ(c.label, "c");
+  EXPECT_EQ(c.isSuffix, 0);
+  EXPECT_EQ(c.isLoss, 0);
+  EXPECT_EQ(c.massOffset, 17.02635);
+  const FragmentType& z = model.types[1];
+  EXPECT_EQ(z.label, "z");
+  EXPECT_EQ(z.isSuffix, 1);
+  EXPECT_EQ(z.isLoss, 0);
+  EXPECT_EQ(z.massOffset, -16.01872);
 }
 
 TEST(FragmentationModel, LossTypesAreTheirBaseMinusWaterOrAmmonia) {
@@ -38,12 +36,17 @@ TEST(FragmentationModel, LossTypesAreTheirBaseMinusWaterOrAmmonia) {
   struct Case {
     int loss;
     int base;
+    const char* lostLabel;
     double lost;
-  } cases[] = {{2, 0, WATER_MASS}, {3, 0, AMMONIA}, {4, 1, WATER_MASS}, {5, 1, AMMONIA}};
+  } cases[] = {{2, 0, "H2O", WATER_MASS}, {3, 0, "NH3", AMMONIA}, {4, 1, "H2O", WATER_MASS}, {5, 1, "NH3", AMMONIA}};
+  ASSERT_EQ(model.types.size(), std::size(cases) + 2);
   for (const Case& c : cases) {
-    EXPECT_NEAR(model.types[c.loss].massOffset, model.types[c.base].massOffset - c.lost, 1e-9)
-        << model.types[c.loss].label;
-    EXPECT_EQ(model.types[c.loss].isSuffix, model.types[c.base].isSuffix) << model.types[c.loss].label;
+    const FragmentType& loss = model.types[c.loss];
+    const FragmentType& base = model.types[c.base];
+    EXPECT_EQ(loss.label, base.label + "-" + c.lostLabel) << c.loss;
+    EXPECT_EQ(loss.isLoss, 1) << loss.label;
+    EXPECT_EQ(loss.isSuffix, base.isSuffix) << loss.label;
+    EXPECT_NEAR(loss.massOffset, base.massOffset - c.lost, 1e-9) << loss.label;
   }
 }
 

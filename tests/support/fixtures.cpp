@@ -6,20 +6,13 @@
 
 namespace tessaline::testing {
 
-Config tablesOnly() {
-  Config config;
-  config.buildAminoAcidTables();
-  for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) config.labelIndex.emplace(config.labels[i], i);
-  config.ptmsLoaded = true;
-  return config;
-}
-
 Config configWithPtmFile(const std::string& ptmFile) {
   ScratchDir dir;
   dir.write(PTM_FILE_NAME, ptmFile);
   Config config;
   const Captured run = capture([&] { inDirectory(dir.path(), [&] { config.init(); }); });
   EXPECT_FALSE(run.stopped) << run.output;
+  EXPECT_EQ(run.output, "");
   return config;
 }
 

@@ -1,4 +1,6 @@
-// Small in-memory inputs for the alignment tests.
+// Small in-memory inputs for the unit tests. The fuzz targets include this
+// header too, so it stays free of GoogleTest and its inline helpers need no
+// library; the others are defined in fixtures.cpp.
 #pragma once
 
 #include <string>
@@ -11,11 +13,19 @@
 
 namespace tessaline::testing {
 
-// A Config with its residue tables and label index, without reading any file.
-Config tablesOnly();
+// A Config with its residue tables and label index, without reading any file
+// and without PTMs. ptmsLoaded says whether it counts as having read its PTM
+// file already (false: as Config::init leaves it just before the reading).
+inline Config tablesOnly(bool ptmsLoaded = true) {
+  Config config;
+  config.buildAminoAcidTables();
+  for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) config.labelIndex.emplace(config.labels[i], i);
+  config.ptmsLoaded = ptmsLoaded;
+  return config;
+}
 
 // A Config made by Config::init in a scratch directory whose "TopDownPTMs.txt"
-// holds ptmFile; the test fails if that stops the run.
+// holds ptmFile; the test fails if that stops the run or prints anything.
 Config configWithPtmFile(const std::string& ptmFile);
 
 // A protein made of the labels in text, for example "MKS".

@@ -1,0 +1,366 @@
+#!/usr/bin/env python3
+"""Simulate a top-down LC-MS/MS run of deconvoluted ETD/ECD spectra.
+
+  simulate_run.py --fasta DB.fasta --out-msalign run.msalign --out-truth truth.tsv
+                  --spectra N --seed S
+                  [--absent-fasta OTHER.fasta] [--absent-fraction 0.25] [--ppm 10] ...
+
+Each spectrum comes from one proteoform of a protein drawn from --fasta (or, for
+--absent-fraction of the spectra, from a protein of --absent-fasta that is not in
+--fasta, or from a shuffled database sequence when --absent-fasta is not given):
+
+  - N-terminal form: NONE, NME (initiator Met removed; only when the second residue
+    is small: A C G P S T V), NME_ACETYLATION, M_ACETYLATION;
+  - 0 to 3 known modifications (Acetyl K, Methyl K/R, Dimethyl K/R, Trimethyl K,
+    Phospho S/T/Y, Oxidation M);
+  - 0 to 2 unexplained mass shifts, uniform in --shift-min..--shift-max, away from 0;
+  - in --truncation-fraction of the spectra an N-terminal loss of 15-30 residues
+    (signal peptide-like) or a C-terminal loss of 3-30 residues;
+  - c and z-dot fragment ions (no cleavage N-terminal to Pro), a random 15-50 % of
+    them observed, with normal ppm errors clipped to --ppm, +1.00335 Da isotope
+    errors on some fragments and precursors, log-normal intensities, noise peaks.
+
+Writes a TopFD-style msalign file (peaks "mass intensity charge", sorted by mass) and
+a truth table (tab-separated, one row per spectrum, header line):
+
+  spectrum_id scans in_database protein sequence first_residue last_residue
+  n_term_form ptms shifts precursor_isotope_error proteoform_mass
+  precursor_mass fragments_observed fragments_possible noise_peaks
+
+Standard library only; the output depends only on the arguments (and the inputs).
+"""
+
+import argparse
+import math
+import os
+import random
+import sys
+
+RESIDUE = {
+    "G": 57.021464, "A": 71.037114, "S": 87.032028, "P": 97.052764,
+    "V": 99.068414, "T": 101.047679, "C": 103.009185, "L": 113.084064,
+    "I": 113.084064, "N": 114.042927, "D": 115.026943, "Q": 128.058578,
+    "K": 128.094963, "E": 129.042593, "M": 131.040485, "H": 137.058912,
+    "F": 147.068414, "R": 156.101111, "Y": 163.06332, "W": 186.079313,
+}
+WATER = 18.010565
+NH3 = 17.026549
+HYDROGEN = 1.007825
+PROTON = 1.007276
+ISOTOPE = 1.00335
+C_ION = NH3                        # c = prefix residues + NH3
+Z_DOT_ION = WATER - NH3 + HYDROGEN  # z-dot = suffix residues + H2O - NH3 + H = +1.991841
+ACETYL = 42.010565
+
+# name, mass, residues
+PTMS = [
+    ("Acetyl", 42.010565, "K"),
+    ("Methyl", 14.01565, "KR"),
+    ("Dimethyl", 28.0313, "KR"),
+    ("Trimethyl", 42.04695, "K"),
+    ("Phospho", 79.966331, "STY"),
+    ("Oxidation", 15.994915, "M"),
+]
+SMALL = set("ACGPSTV")
+N_TERM_FORMS = ("NONE", "NME", "NME_ACETYLATION", "M_ACETYLATION")
+
+TRUTH_COLUMNS = [
+    "spectrum_id", "scans", "in_database", "protein", "sequence", "first_residue",
+    "last_residue", "n_term_form", "ptms", "shifts", "precursor_isotope_error",
+    "proteoform_mass", "precursor_mass", "fragments_observed", "fragments_possible",
+    "noise_peaks",
+]
+
+
+def read_fasta(path):
+    """[(accession, sequence)] in file order; accession is ACC of 'sp|ACC|NAME'."""
+    entries = []
+    name, parts = None, []
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line:
+                continue
+            if line.startswith(">"):
+                if name is not None:
+                    entries.append((name, "".join(parts).upper()))
+                name, parts = accession(line[1:]), []
+            else:
+                parts.append(line)
+    if name is not None:
+        entries.append((name, "".join(parts).upper()))
+    return entries
+
+
+def accession(header):
+    word = header.split()[0] if header.split() else ""
+    fields = word.split("|")
+    if len(fields) >= 3 and fields[0] in ("sp", "tr"):
+        return fields[1]
+    return word
+
+
+def usable(entries, min_len, max_len):
+    """Entries of standard residues only, preferring lengths in [min_len, max_len]."""
+    standard = [(a, s) for a, s in entries if s and all(c in RESIDUE for c in s)]
+    preferred = [(a, s) for a, s in standard if min_len <= len(s) <= max_len]
+    return preferred if preferred else standard
+
+
+def ppm_error(rng, mass, sd, limit):
+    e = rng.gauss(0.0, sd)
+    e = max(-limit, min(limit, e))
+    return mass * (1.0 + e * 1e-6)
+
+
+def lognormal(rng, median, sigma):
+    return median * math.exp(rng.gauss(0.0, sigma))
+
+
+def choose_n_term(rng, sequence):
+    """N-terminal form for a protein kept from its first residue."""
+    if sequence[0] != "M":
+        return "NONE"
+    if len(sequence) > 1 and sequence[1] in SMALL:
+        return rng.choices(N_TERM_FORMS, weights=[0.15, 0.55, 0.2, 0.1])[0]
+    return rng.choices(("NONE", "M_ACETYLATION"), weights=[0.7, 0.3])[0]
+
+
+def make_proteoform(rng, sequence, args):
+    """Return a dict describing one proteoform of sequence (0-based internal positions)."""
+    n = len(sequence)
+    first, last = 0, n - 1             # inclusive, 0-based
+    form = None
+    if rng.random() < args.truncation_fraction:
+        if rng.random() < 0.5 and n - 30 >= 30:
+            first = rng.randint(15, 30)
+            form = "NONE"
+        else:
+            last = n - 1 - rng.randint(3, min(30, max(3, n // 4)))
+    if form is None:
+        form = choose_n_term(rng, sequence)
+        if form in ("NME", "NME_ACETYLATION"):
+            first = 1
+    extra = {}                          # 0-based protein position -> added mass
+    ptms, shifts = [], []
+    taken = set()
+    if form in ("NME_ACETYLATION", "M_ACETYLATION"):
+        extra[first] = extra.get(first, 0.0) + ACETYL
+
+    num_ptms = rng.choices([0, 1, 2, 3], weights=[0.3, 0.35, 0.2, 0.15])[0]
+    for _ in range(num_ptms):
+        name, mass, letters = PTMS[rng.randrange(len(PTMS))]
+        spots = [i for i in range(first, last + 1) if sequence[i] in letters and i not in taken]
+        if not spots:
+            continue
+        i = rng.choice(spots)
+        taken.add(i)
+        extra[i] = extra.get(i, 0.0) + mass
+        ptms.append((name, i))
+
+    num_shifts = rng.choices([0, 1, 2], weights=[0.45, 0.45, 0.1])[0]
+    for _ in range(num_shifts):
+        while True:
+            mass = rng.uniform(args.shift_min, args.shift_max)
+            if abs(mass) >= args.shift_min_abs:
+                break
+        # a residue that stays heavier than 20 Da with the shift on it
+        spots = [i for i in range(first, last + 1)
+                 if i not in taken and RESIDUE[sequence[i]] + extra.get(i, 0.0) + mass > 20.0]
+        if not spots:
+            continue
+        i = rng.choice(spots)
+        taken.add(i)
+        extra[i] = extra.get(i, 0.0) + mass
+        shifts.append((mass, i))
+
+    residues = [RESIDUE[sequence[i]] + extra.get(i, 0.0) for i in range(first, last + 1)]
+    return {
+        "first": first, "last": last, "form": form, "ptms": sorted(ptms, key=lambda p: p[1]),
+        "shifts": sorted(shifts, key=lambda s: s[1]), "residues": residues,
+        "mass": sum(residues) + WATER,
+    }
+
+
+def fragment_charge(rng, mass):
+    return max(1, min(10, int(round(mass / rng.uniform(700.0, 1400.0)))))
+
+
+def make_peaks(rng, sequence, pf, precursor_mass, args):
+    """Observed fragments and noise: [(mass, intensity, charge)], plus counts."""
+    residues = pf["residues"]
+    first = pf["first"]
+    length = len(residues)
+    total = sum(residues)
+    coverage = rng.uniform(args.min_coverage, args.max_coverage)
+    peaks = []
+    possible = 0
+    observed = 0
+    prefix = 0.0
+    for k in range(1, length):          # cleavage between residue k-1 and k of the proteoform
+        prefix += residues[k - 1]
+        if sequence[first + k] == "P":  # no c/z cleavage N-terminal to proline
+            continue
+        for mass in (prefix + C_ION, total - prefix + Z_DOT_ION):
+            possible += 1
+            if rng.random() >= coverage:
+                continue
+            if rng.random() < args.fragment_isotope_fraction:
+                mass += ISOTOPE
+            mass = ppm_error(rng, mass, args.ppm_sd, args.ppm)
+            peaks.append((mass, lognormal(rng, 20000.0, 1.0), fragment_charge(rng, mass)))
+            observed += 1
+    num_noise = int(round(max(1, observed) * rng.uniform(args.noise_min, args.noise_max)))
+    top = max(precursor_mass, 201.0)
+    for _ in range(num_noise):
+        mass = rng.uniform(200.0, top)
+        peaks.append((mass, lognormal(rng, 8000.0, 1.0), fragment_charge(rng, mass)))
+    peaks.sort()
+    return peaks, observed, possible, num_noise
+
+
+def shuffled(rng, sequence):
+    rest = list(sequence[1:])
+    rng.shuffle(rest)
+    return sequence[0] + "".join(rest)
+
+
+def parse_args(argv):
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0],
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--fasta", required=True, help="protein database (FASTA)")
+    p.add_argument("--out-msalign", required=True)
+    p.add_argument("--out-truth", required=True)
+    p.add_argument("--spectra", type=int, required=True)
+    p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--absent-fasta", help="proteins not in the database (another proteome)")
+    p.add_argument("--absent-fraction", type=float, default=0.0,
+                   help="fraction of spectra whose protein is not in --fasta (default 0)")
+    p.add_argument("--ppm", type=float, default=10.0, help="mass error limit in ppm (default 10)")
+    p.add_argument("--ppm-sd", type=float, default=3.0, help="sd of mass errors in ppm (default 3)")
+    p.add_argument("--min-length", type=int, default=40)
+    p.add_argument("--max-length", type=int, default=400)
+    p.add_argument("--min-coverage", type=float, default=0.15,
+                   help="least fraction of c and z ions observed (default 0.15)")
+    p.add_argument("--max-coverage", type=float, default=0.5)
+    p.add_argument("--fragment-isotope-fraction", type=float, default=0.05)
+    p.add_argument("--precursor-isotope-fraction", type=float, default=0.10)
+    p.add_argument("--noise-min", type=float, default=0.5,
+                   help="least number of noise peaks per real fragment (default 0.5)")
+    p.add_argument("--noise-max", type=float, default=2.0)
+    p.add_argument("--truncation-fraction", type=float, default=0.2)
+    p.add_argument("--shift-min", type=float, default=-100.0)
+    p.add_argument("--shift-max", type=float, default=300.0)
+    p.add_argument("--shift-min-abs", type=float, default=5.0,
+                   help="unexplained shifts are at least this far from 0 Da (default 5)")
+    p.add_argument("--file-name", default="simulated_run.mzML",
+                   help="FILE_NAME written in the msalign (default simulated_run.mzML)")
+    args = p.parse_args(argv)
+    if args.spectra < 1:
+        p.error("--spectra must be positive")
+    if not 0.0 <= args.absent_fraction <= 1.0:
+        p.error("--absent-fraction must be in 0..1")
+    if args.min_coverage > args.max_coverage or args.min_coverage <= 0:
+        p.error("need 0 < --min-coverage <= --max-coverage")
+    if args.shift_min_abs >= max(abs(args.shift_min), abs(args.shift_max)):
+        p.error("--shift-min-abs leaves no shift mass to draw")
+    return args
+
+
+def main(argv):
+    args = parse_args(argv)
+    rng = random.Random(args.seed)
+    database = usable(read_fasta(args.fasta), args.min_length, args.max_length)
+    if not database:
+        sys.exit("simulate_run.py: no usable protein in " + args.fasta)
+    db_sequences = set(s for _, s in read_fasta(args.fasta))
+    absent_pool = []
+    if args.absent_fasta:
+        absent_pool = [(a, s) for a, s in usable(read_fasta(args.absent_fasta),
+                                                 args.min_length, args.max_length)
+                       if s not in db_sequences]
+        if not absent_pool and args.absent_fraction > 0:
+            sys.exit("simulate_run.py: no usable protein of %s is absent from %s"
+                     % (args.absent_fasta, args.fasta))
+
+    num_absent = int(round(args.spectra * args.absent_fraction))
+    absent_flags = [True] * num_absent + [False] * (args.spectra - num_absent)
+    rng.shuffle(absent_flags)
+
+    truth_rows = []
+    scan = 0
+    ms1_id = -1
+    ms1_scan = 0
+    rt = 60.0
+    with open(args.out_msalign, "w") as out:
+        for index, absent in enumerate(absent_flags):
+            if absent and absent_pool:
+                acc, seq = absent_pool[rng.randrange(len(absent_pool))]
+            elif absent:
+                acc, seq = database[rng.randrange(len(database))]
+                for _ in range(20):
+                    candidate = shuffled(rng, seq)
+                    if candidate not in db_sequences:
+                        break
+                acc, seq = "SHUFFLED_" + acc, candidate
+            else:
+                acc, seq = database[rng.randrange(len(database))]
+            pf = make_proteoform(rng, seq, args)
+
+            iso = 1 if rng.random() < args.precursor_isotope_fraction else 0
+            precursor = ppm_error(rng, pf["mass"] + iso * ISOTOPE, args.ppm_sd, args.ppm)
+            peaks, observed, possible, noise = make_peaks(rng, seq, pf, precursor, args)
+
+            # scan layout: an MS1 scan, then 1-4 MS2 scans
+            if ms1_id < 0 or rng.random() < 0.35:
+                scan += 1
+                ms1_id += 1
+                ms1_scan = scan
+                rt += rng.uniform(0.5, 1.5)
+            scan += 1
+            rt += rng.uniform(0.5, 1.5)
+            charge = max(5, min(60, int(round(precursor / rng.uniform(700.0, 1200.0)))))
+            mz = (precursor + charge * PROTON) / charge
+            centre = mz + int(round(precursor / 1600.0)) * ISOTOPE / charge
+            out.write("BEGIN IONS\n")
+            out.write("ID=%d\n" % index)
+            out.write("FRACTION_ID=0\n")
+            out.write("FILE_NAME=%s\n" % args.file_name)
+            out.write("SPECTRUM_ID=%d\n" % index)
+            out.write("TITLE=Scan_%d\n" % scan)
+            out.write("SCANS=%d\n" % scan)
+            out.write("RETENTION_TIME=%.2f\n" % rt)
+            out.write("LEVEL=2\n")
+            out.write("ACTIVATION=ETD\n")
+            out.write("MS_ONE_ID=%d\n" % ms1_id)
+            out.write("MS_ONE_SCAN=%d\n" % ms1_scan)
+            out.write("PRECURSOR_WINDOW_BEGIN=%.6f\n" % (centre - 0.3))
+            out.write("PRECURSOR_WINDOW_END=%.6f\n" % (centre + 0.3))
+            out.write("PRECURSOR_MZ=%.6f\n" % mz)
+            out.write("PRECURSOR_CHARGE=%d\n" % charge)
+            out.write("PRECURSOR_MASS=%.6f\n" % precursor)
+            out.write("PRECURSOR_INTENSITY=%.2f\n" % lognormal(rng, 2e6, 1.0))
+            for mass, intensity, z in peaks:
+                out.write("%.6f\t%.2f\t%d\n" % (mass, intensity, z))
+            out.write("END IONS\n\n")
+
+            truth_rows.append([
+                str(index), str(scan), "0" if absent else "1", acc, seq,
+                str(pf["first"] + 1), str(pf["last"] + 1), pf["form"],
+                ";".join("%s@%d" % (name, i + 1) for name, i in pf["ptms"]),
+                ";".join("%.4f@%d" % (mass, i + 1) for mass, i in pf["shifts"]),
+                str(iso), "%.6f" % pf["mass"], "%.6f" % precursor,
+                str(observed), str(possible), str(noise),
+            ])
+
+    with open(args.out_truth, "w") as f:
+        f.write("\t".join(TRUTH_COLUMNS) + "\n")
+        for row in truth_rows:
+            f.write("\t".join(row) + "\n")
+    in_db = sum(1 for r in truth_rows if r[2] == "1")
+    print("simulate_run.py: %d spectra (%d with the protein in the database) -> %s, %s"
+          % (len(truth_rows), in_db, args.out_msalign, args.out_truth), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

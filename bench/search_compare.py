@@ -152,13 +152,13 @@ def ensure_time():
 
 
 def parse_time_v(path):
-    """(wall seconds, max RSS in kB) from a /usr/bin/time -v report."""
-    wall, rss = None, None
+    """(wall seconds, max RSS in kB, user + system CPU seconds) from a /usr/bin/time -v report."""
+    wall, rss, cpu = None, None, None
     try:
         with open(path) as f:
             text = f.read()
     except OSError:
-        return None, None
+        return None, None, None
     m = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): ([0-9:.]+)", text)
     if m:
         seconds = 0.0
@@ -168,7 +168,11 @@ def parse_time_v(path):
     m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
     if m:
         rss = int(m.group(1))
-    return wall, rss
+    user = re.search(r"User time \(seconds\): ([0-9.]+)", text)
+    system = re.search(r"System time \(seconds\): ([0-9.]+)", text)
+    if user and system:
+        cpu = float(user.group(1)) + float(system.group(1))
+    return wall, rss, cpu
 
 
 def scratch(work, label, args):
@@ -182,7 +186,7 @@ def scratch(work, label, args):
 
 
 def run_measured(d, label, command, timeout):
-    """Run command in d under /usr/bin/time -v: (status, wall, rss kB, python wall)."""
+    """Run command in d under /usr/bin/time -v: (status, wall s, max RSS kB, CPU s)."""
     time_file = os.path.join(d, label + ".time")
     wrapped = ["/usr/bin/time", "-v", "-o", time_file]
     if timeout:
@@ -196,8 +200,8 @@ def run_measured(d, label, command, timeout):
         status = subprocess.run(wrapped, cwd=d, stdin=subprocess.DEVNULL, stdout=out,
                                 stderr=err).returncode
     elapsed = time.monotonic() - t0
-    wall, rss = parse_time_v(time_file)
-    return status, (wall if wall is not None else elapsed), rss
+    wall, rss, cpu = parse_time_v(time_file)
+    return status, (wall if wall is not None else elapsed), rss, cpu
 
 
 # ---------------------------------------------------------------- results
@@ -344,8 +348,8 @@ def main(argv):
     rows = []
     notes = []
 
-    def add_row(tool, options, status, wall, rss, hits, recall=None):
-        row = {"tool": tool, "options": options, "status": status, "wall": wall, "rss": rss,
+    def add_row(tool, options, status, wall, rss, cpu, hits, recall=None):
+        row = {"tool": tool, "options": options, "status": status, "wall": wall, "rss": rss, "cpu": cpu,
                "hits": hits, "recall": recall}
         if hits is not None:
             row.update(score(hits, truth, database))
@@ -368,12 +372,12 @@ def main(argv):
             command += shlex.split(args.tessaline_args)
             options = " ".join(command[5:])
             say("tessaline-search in %s" % d)
-            status, wall, rss = run_measured(d, "tessaline", command, args.timeout)
+            status, wall, rss, cpu = run_measured(d, "tessaline", command, args.timeout)
             hits = tessaline_hits(out_dir, args.fdr) if status == 0 else None
             if status == 0 and hits is None:
                 notes.append("tessaline-search wrote no prsms.tsv in %s." % out_dir)
             recall = filter_recall(out_dir, truth, database) if status == 0 else None
-            add_row("tessaline-search", options, status, wall, rss, hits, recall)
+            add_row("tessaline-search", options, status, wall, rss, cpu, hits, recall)
 
     toppic_version = None
     if args.variants and shutil.which("toppic") is None:
@@ -391,7 +395,7 @@ def main(argv):
         command += [DATABASE_NAME, SPECTRA_NAME]
         d = scratch(work, "toppic-" + v, args)
         say("TopPIC -s %s%s in %s" % (shifts, " -l" if lookup else "", d))
-        status, wall, rss = run_measured(d, "toppic", command, args.timeout)
+        status, wall, rss, cpu = run_measured(d, "toppic", command, args.timeout)
         if toppic_version is None:
             try:
                 with open(os.path.join(d, "toppic.stdout")) as f:
@@ -402,7 +406,7 @@ def main(argv):
         hits, table = toppic_hits(d) if status == 0 else (None, None)
         if status == 0 and hits is None:
             notes.append("TopPIC (%s) wrote no PrSM table in %s." % (v, d))
-        add_row("TopPIC %s" % (toppic_version or ""), " ".join(command[1:-2]), status, wall, rss, hits)
+        add_row("TopPIC %s" % (toppic_version or ""), " ".join(command[1:-2]), status, wall, rss, cpu, hits)
 
     lines = table_lines(rows, num_spectra, num_in_db)
     print("\n".join(lines))
@@ -431,26 +435,27 @@ def main(argv):
 
 def table_lines(rows, num_spectra, num_in_db):
     header = ("| tool | options | spectra | in DB | reported | correct | wrong | of which absent "
-              "| span ok | accuracy | wall s | peak MB | spectra/s | filter recall |")
-    lines = [header, "|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"]
+              "| span ok | accuracy | wall s | CPU s | peak MB | spectra/s | filter recall |")
+    lines = [header, "|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"]
     for r in rows:
         rss = "%.0f" % (r["rss"] / 1024.0) if r["rss"] else "-"
         wall = "%.1f" % r["wall"] if r["wall"] is not None else "-"
+        cpu = "%.1f" % r["cpu"] if r["cpu"] is not None else "-"
         if r["status"] != 0 or r["hits"] is None:
             status = "exit %d" % r["status"] if r["status"] != 0 else "no output"
             if r["status"] == 124:
                 status = "timeout"
-            lines.append("| %s | `%s` | %d | %d | %s | - | - | - | - | - | %s | %s | - | - |"
-                         % (r["tool"], r["options"], num_spectra, num_in_db, status, wall, rss))
+            lines.append("| %s | `%s` | %d | %d | %s | - | - | - | - | - | %s | %s | %s | - | - |"
+                         % (r["tool"], r["options"], num_spectra, num_in_db, status, wall, cpu, rss))
             continue
         accuracy = "%.1f %%" % (100.0 * r["correct"] / num_in_db) if num_in_db else "-"
         rate = "%.2f" % (num_spectra / r["wall"]) if r["wall"] else "-"
         recall = "-"
         if r["recall"] is not None:
             recall = "%.1f %% (%.1f per spectrum)" % (100.0 * r["recall"][0], r["recall"][1])
-        lines.append("| %s | `%s` | %d | %d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s |"
+        lines.append("| %s | `%s` | %d | %d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %s |"
                      % (r["tool"], r["options"], num_spectra, num_in_db, r["reported"], r["correct"],
-                        r["wrong"], r["absent"], r["span"], accuracy, wall, rss, rate, recall))
+                        r["wrong"], r["absent"], r["span"], accuracy, wall, cpu, rss, rate, recall))
     return lines
 
 

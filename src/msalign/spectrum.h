@@ -1,0 +1,56 @@
+// One spectrum of an msalign file: the text of its values as written, for tools
+// that copy them, and the numbers, for the search.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline::msalign {
+
+// One peak line: "mass intensity [charge [more columns]]".
+struct Peak {
+  double mass = 0.0;
+  double intensity = 0.0;
+  int charge = 0;             // the third column; 0 when the line has two
+  std::string massText;       // the first column as written
+  std::string intensityText;  // the second column as written
+};
+
+// One KEY=VALUE line of a block, both sides trimmed of spaces and tabs.
+struct HeaderField {
+  std::string key;
+  std::string value;
+  long line = 0;
+};
+
+struct Spectrum {
+  long beginLine = 0;         // line of its BEGIN IONS
+  std::string id;             // ID= or, when absent, SPECTRUM_ID=
+  std::string scans;          // SCANS=, empty when absent
+  std::string activation;     // ACTIVATION=, empty when absent
+  std::string retentionTimeText;        // RETENTION_TIME=, empty when absent
+  std::optional<double> retentionTime;  // its value, when given
+  std::string precursorMassText;        // PRECURSOR_MASS=, empty when absent
+
+  // A block may name several precursors, their values separated by ':' in each
+  // PRECURSOR_ key; each list keeps the file's order and is empty when its key
+  // is absent or has an empty value (PRECURSOR_MASS must not be empty).
+  std::vector<double> precursorMasses;       // PRECURSOR_MASS=, each > 0
+  std::vector<double> precursorMzs;          // PRECURSOR_MZ=, each > 0
+  std::vector<int> precursorCharges;         // PRECURSOR_CHARGE=
+  std::vector<double> precursorIntensities;  // PRECURSOR_INTENSITY=
+
+  std::vector<HeaderField> header;  // every KEY=VALUE line, known keys included, in file order
+  std::vector<Peak> peaks;          // in file order
+
+  // The last header line with this key, or nullptr.
+  const HeaderField* field(std::string_view key) const {
+    for (auto it = header.rbegin(); it != header.rend(); ++it)
+      if (it->key == key) return &*it;
+    return nullptr;
+  }
+};
+
+}  // namespace tessaline::msalign

@@ -61,7 +61,7 @@ void CombinationSweep::computeBlock(int firstRow) {
       std::size_t x = cursor;
       while (x < offsets_.size() && offsets_[x] < low) ++x;
       NodeRef best;
-      for (; x < offsets_.size() && offsets_[x] <= high; ++x) considerPredecessor(nodes[x], c, p, best);
+      for (; x < offsets_.size() && offsets_[x] <= high; ++x) considerPredecessor(nodes[x], c, p, best, index_.linkOnlyFillableNodes);
       if (best.exists()) {
         results[g] = static_cast<std::uint32_t>(best.candidateIdx * numPositions_ + best.position);
       }

@@ -44,10 +44,10 @@ void PredecessorIndex::build(const std::vector<CutCandidate>& candidates, const 
     const double t = tolerances_[node.candidateIdx];
     NodeRef best;
     for (std::size_t y = x; y > 0 && nodes_[y - 1].offset >= d - t; --y) {
-      considerPredecessor(nodes_[y - 1], node.candidateIdx, node.position, best);
+      considerPredecessor(nodes_[y - 1], node.candidateIdx, node.position, best, linkOnlyFillableNodes);
     }
     for (std::size_t y = x + 1; y < numNodes && nodes_[y].offset <= d + t; ++y) {
-      considerPredecessor(nodes_[y], node.candidateIdx, node.position, best);
+      considerPredecessor(nodes_[y], node.candidateIdx, node.position, best, linkOnlyFillableNodes);
     }
     if (best.exists()) {
       zeroShiftPred_[node.candidateIdx * numPositions_ + node.position] =

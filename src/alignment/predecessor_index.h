@@ -30,6 +30,12 @@ struct NodeRef {
 
 class PredecessorIndex {
  public:
+  // Off (tessaline's rule): any earlier node on the diagonal may be chosen,
+  // also one that no path reaches (a node at candidate 0 or at position 0
+  // other than the origin), which then ends the chain. On: such nodes are
+  // passed over, so the nearest node a path can reach is chosen.
+  bool linkOnlyFillableNodes = false;
+
   void build(const std::vector<CutCandidate>& candidates, const std::vector<double>& prefixMasses,
              const std::vector<PtmCombination>& combinations);
 
@@ -60,7 +66,8 @@ class PredecessorIndex {
 // The qualifying node with the highest candidate index wins; among nodes of one
 // candidate, the first met in ascending offset order. Qualifying means an
 // earlier candidate and an earlier position than node (c, p).
-inline void considerPredecessor(const OffsetNode& node, int c, int p, NodeRef& best) {
+inline void considerPredecessor(const OffsetNode& node, int c, int p, NodeRef& best, bool onlyFillable = false) {
+  if (onlyFillable && (node.candidateIdx == 0) != (node.position == 0)) return;
   if (node.candidateIdx < c && node.position < p && node.candidateIdx > best.candidateIdx) {
     best = {node.candidateIdx, node.position};
   }

@@ -114,6 +114,7 @@ TEST(FillTable, EveryCellAndFormMatchesThePlainFill) {
     MonoAlignment aligner;
     aligner.sequence = t.input.protein;
     aligner.usePackedSlots = trial % 3 != 0;
+    aligner.predecessors.linkOnlyFillableNodes = trial % 4 == 1;
     aligner.fillTable(t.G, t.S, t.K, t.input.protein, t.input.candidates, t.input.ptms);
     const testing::ReferenceFill reference(aligner, t.input.candidates, t.input.prefix, t.G, t.S, t.K);
     const std::string label = "trial " + std::to_string(trial) + " (" + t.input.protein.text + ", G " +

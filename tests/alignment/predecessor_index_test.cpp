@@ -73,6 +73,20 @@ TEST(PredecessorIndex, OnlyLaterCandidatesOrPositionsInTheWindowGiveNone) {
   EXPECT_EQ(index.zeroShift(2, 2), (NodeRef{1, 1}));
 }
 
+TEST(PredecessorIndex, NodesNoPathReachesArePassedOverWhenAsked) {
+  // Candidate 1 cuts at 0.0004: node (1, 0) lies on the origin's diagonal with
+  // a higher candidate index, but no path reaches a node at position 0.
+  const std::vector<CutCandidate> candidates = {boundary(0.0, 0.01), peakCandidate(0.0004, 0.01),
+                                                peakCandidate(V, 0.01), boundary(V + A, 0.01)};
+  const std::vector<double> prefix = {0.0, V, V + A};
+  for (const auto& [onlyFillable, expected] : {std::pair{false, NodeRef{1, 0}}, std::pair{true, NodeRef{0, 0}}}) {
+    PredecessorIndex index;
+    index.linkOnlyFillableNodes = onlyFillable;
+    index.build(candidates, prefix, {});
+    EXPECT_EQ(index.zeroShift(2, 1), expected) << onlyFillable;
+  }
+}
+
 TEST(PredecessorIndex, WindowBelongsToTheLaterNodesTolerance) {
   // Node (1, 1) is 0.05 off the origin's diagonal: found with its own tolerance
   // of 0.06, missed with 0.04, whatever the origin's tolerance.

@@ -25,7 +25,7 @@ inline NodeRef combinationPredecessor(const PredecessorIndex& index, const std::
   auto first = std::partition_point(nodes.begin(), nodes.end(),
                                     [low](const OffsetNode& node) { return node.offset < low; });
   NodeRef best;
-  for (auto it = first; it != nodes.end() && it->offset <= high; ++it) considerPredecessor(*it, c, p, best);
+  for (auto it = first; it != nodes.end() && it->offset <= high; ++it) considerPredecessor(*it, c, p, best, index.linkOnlyFillableNodes);
   return best;
 }
 

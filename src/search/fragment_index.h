@@ -1,0 +1,57 @@
+// The candidate filter: every prefix and suffix residue mass of the database
+// in one sorted array each. A spectrum's peaks, read as c ions (prefixes) and
+// as z ions (suffixes), each look up their window, and every protein counts
+// its hits; the proteins with the most go on to the alignment.
+//
+// Prefix hits tell a protein whose N-terminus is intact up to the first shift,
+// suffix hits one whose C-terminus is intact after the last shift, so a
+// proteoform with unexplained shifts, or one end truncated, still scores from
+// the other end; the precursor mass is not used at all.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "search/n_term_form.h"
+#include "search/search_protein.h"
+#include "spectrum/peak_list.h"
+
+namespace tessaline::search {
+
+struct FilterHit {
+  std::uint32_t protein = 0;  // SearchProtein::order
+  std::uint32_t score = 0;    // matched peaks, at the protein's best N-terminal form
+};
+
+// Per-thread counters, reused from spectrum to spectrum.
+struct FilterScratch {
+  std::vector<std::uint16_t> counts;
+};
+
+class FragmentIndex {
+ public:
+  FragmentIndex(const std::vector<SearchProtein>& proteins, const std::vector<NTermForm>& forms);
+
+  // The `keep` best proteins, best first (ties: database order), those with
+  // no hit left out.
+  std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, double ppm, std::size_t keep,
+                                     FilterScratch& scratch) const;
+
+  std::size_t memoryBytes() const;
+
+ private:
+  struct Entry {
+    float mass;
+    std::uint32_t protein;  // order * 2 + 1 for a prefix after the initiator Met
+  };
+  static void sortEntries(std::vector<Entry>& entries);
+  template <typename Visit>
+  static void visitWindow(const std::vector<Entry>& entries, double mass, double tolerance, const Visit& visit);
+
+  std::size_t numProteins_ = 0;
+  std::vector<NTermForm> forms_;
+  std::vector<Entry> prefixes_;
+  std::vector<Entry> suffixes_;
+};
+
+}  // namespace tessaline::search

@@ -1,0 +1,29 @@
+// Proteoforms in ProForma 2 notation: fixed modifications as global ones
+// (<[Carbamidomethyl]@C>), the N-terminal acetyl of the form before the
+// sequence ([Acetyl]-), a known PTM by its Unimod name where it has one and by
+// mass otherwise, at its residue or on the range of residues it may sit on
+// ((KVLR)[Dimethyl]), and an unexplained shift as a mass on its range.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chem/ptm_definition.h"
+#include "search/identification.h"
+#include "search/search_protein.h"
+
+namespace tessaline::search {
+
+struct FixedModification {
+  char residue = 'C';
+  double mass = 0.0;
+  std::string name;  // Unimod name, or empty to write the mass
+};
+
+// "+93.924", "-60.998": the sign always, three decimals.
+std::string signedMass(double mass);
+
+std::string proformaOf(const Identification& id, const SearchProtein& protein, const std::vector<PtmDefinition>& ptms,
+                       const std::vector<FixedModification>& fixed);
+
+}  // namespace tessaline::search

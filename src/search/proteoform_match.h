@@ -1,0 +1,71 @@
+// The best proteoform of one protein for one spectrum: every N-terminal form,
+// and starts after a truncation that the spectrum supports, each aligned with
+// one table-mode fill that scores every number of known PTMs and unexplained
+// shifts and every end of the protein at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "chem/config.h"
+#include "chem/ptm_definition.h"
+#include "search/identification.h"
+#include "search/n_term_form.h"
+#include "search/search_protein.h"
+#include "search/search_spectrum.h"
+
+namespace tessaline::search {
+
+inline constexpr double ISOTOPE_SPACING = 1.00335;
+
+struct MatchSettings {
+  int maxSpecific = 2;
+  int maxGeneral = 1;
+  double ppm = 10.0;
+  std::vector<NTermForm> forms;
+  // What each shift must earn in matched peaks to be chosen over fewer.
+  int generalShiftCost = 4;
+  int specificUnitCost = 2;
+  // The largest mass an unexplained shift may have (either sign): it bounds
+  // where a proteoform of the precursor's mass can end.
+  double maxShiftMass = 500.0;
+  // Larger alignment tables are not filled (the candidate is left out).
+  std::uint64_t maxTableBytes = std::uint64_t{512} << 20;
+};
+
+// How many isotopes (1.00335 Da) heavier than the true mass the reported
+// precursor is: -1, 0 or 1, from the c and z readings of one cut that agree
+// only at the right mass. 0 unless another shift is clearly better.
+int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double ppm);
+
+struct MatchStats {
+  std::uint64_t fills = 0;
+  std::uint64_t tooLarge = 0;
+};
+
+class ProteoformMatcher {
+ public:
+  // ptms: the known PTMs to place (N-terminal acetyls left to the forms).
+  ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, MatchSettings settings);
+
+  std::optional<Identification> match(const SearchSpectrum& spectrum, std::size_t precursor, int isotopeShift,
+                                      const SearchProtein& protein, MatchStats& stats) const;
+
+  const std::vector<PtmDefinition>& ptms() const { return ptms_; }
+  const MatchSettings& settings() const { return settings_; }
+
+ private:
+  struct Start {
+    NTermForm form = NTermForm::NONE;
+    int removed = 0;
+    double addedMass = 0.0;
+  };
+  std::vector<Start> startsOf(const SearchProtein& protein, const std::vector<Peak>& peaks, double precursorMass) const;
+
+  const Config& config_;
+  std::vector<PtmDefinition> ptms_;
+  MatchSettings settings_;
+};
+
+}  // namespace tessaline::search

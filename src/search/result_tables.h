@@ -1,0 +1,35 @@
+// The tables a search writes: prsms.tsv, one row per spectrum with an answer,
+// in spectrum order; proteoforms.tsv, the distinct proteoforms with the spectra
+// that support each; candidates.tsv, what the filter kept for each spectrum.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "chem/ptm_definition.h"
+#include "search/proforma.h"
+#include "search/search_protein.h"
+#include "search/search_spectrum.h"
+#include "search/spectrum_search.h"
+
+namespace tessaline::search {
+
+struct ResultContext {
+  const std::vector<SearchSpectrum>& spectra;
+  const std::vector<SearchProtein>& proteins;
+  const std::vector<PtmDefinition>& ptms;
+  const std::vector<FixedModification>& fixed;
+};
+
+void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out);
+void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
+                          std::ostream& out);
+void writeCandidateTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
+                         std::ostream& out);
+
+// "Dimethyl@20;Methyl+Phospho@74-91" and "+93.924@74-91": the shifts of each
+// kind with the residues they may sit on.
+std::string knownShiftsText(const Identification& id, const std::vector<PtmDefinition>& ptms);
+std::string unexplainedShiftsText(const Identification& id);
+
+}  // namespace tessaline::search

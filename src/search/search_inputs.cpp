@@ -1,0 +1,56 @@
+#include "search/search_inputs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaline::search {
+
+PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entries, const Config& config) {
+  PreparedProteins prepared;
+  prepared.proteins.reserve(entries.size());
+  for (const database::ProteinEntry& entry : entries) {
+    if (entry.sequence.empty()) {
+      prepared.skipped.push_back({entry.accession, entry.headerLine, "no residues"});
+      continue;
+    }
+    if (const std::optional<char> residue = firstNonStandardResidue(entry.sequence)) {
+      prepared.skipped.push_back(
+          {entry.accession, entry.headerLine, std::string("non-standard residue '") + *residue + "'"});
+      continue;
+    }
+    SearchProtein protein;
+    protein.order = prepared.proteins.size();
+    protein.accession = entry.accession;
+    protein.description = entry.description;
+    protein.sequence = entry.sequence;
+    protein.prefixMasses = prefixMassesOf(protein.sequence, config);
+    prepared.proteins.push_back(std::move(protein));
+  }
+  return prepared;
+}
+
+Config searchConfig(const std::vector<FixedModification>& fixed) {
+  Config config;
+  config.buildAminoAcidTables();
+  for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) config.labelIndex.emplace(config.labels[i], i);
+  for (const FixedModification& mod : fixed) {
+    const int index = config.indexOfChar(mod.residue);
+    if (index >= 0) config.indexToMass[index] += mod.mass;
+  }
+  return config;
+}
+
+std::vector<PtmDefinition> alignedPtms(const std::vector<PtmDefinition>& ptms, const std::vector<NTermForm>& forms) {
+  const bool formAcetylates = std::any_of(forms.begin(), forms.end(), [](NTermForm form) {
+    return form == NTermForm::NME_ACETYLATION || form == NTermForm::M_ACETYLATION;
+  });
+  std::vector<PtmDefinition> kept;
+  for (const PtmDefinition& ptm : ptms) {
+    if (ptm.isOptional != 1) continue;
+    if (formAcetylates && ptm.region == PtmRegion::N_TERM && std::fabs(ptm.delta - ACETYL_MASS) < 1e-3) continue;
+    kept.push_back(ptm);
+  }
+  return kept;
+}
+
+}  // namespace tessaline::search

@@ -1,0 +1,39 @@
+// Turning what the readers give into what the search uses, keeping count of
+// what had to be left out and why.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chem/config.h"
+#include "chem/ptm_definition.h"
+#include "database/protein_entry.h"
+#include "search/n_term_form.h"
+#include "search/proforma.h"
+#include "search/search_protein.h"
+
+namespace tessaline::search {
+
+struct SkippedInput {
+  std::string name;  // accession or spectrum ID
+  long line = 0;     // where it starts in its file
+  std::string reason;
+};
+
+struct PreparedProteins {
+  std::vector<SearchProtein> proteins;
+  std::vector<SkippedInput> skipped;
+};
+
+// Proteins with a residue other than the twenty standard ones (X, B, Z, J, U,
+// O: unknown or unusual residues) or without residues are left out.
+PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entries, const Config& config);
+
+// Residue tables with the fixed modifications added to their residues.
+Config searchConfig(const std::vector<FixedModification>& fixed);
+
+// The PTMs the aligner places: the optional definitions, less an N-terminal
+// acetyl when an N-terminal form already puts one there.
+std::vector<PtmDefinition> alignedPtms(const std::vector<PtmDefinition>& ptms, const std::vector<NTermForm>& forms);
+
+}  // namespace tessaline::search

@@ -1,0 +1,107 @@
+#include "search/search_options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace tessaline::search {
+namespace {
+
+constexpr const char* VERSION_TEXT = "tessaline-search " TESSALINE_VERSION;
+
+}  // namespace
+
+std::optional<std::vector<FixedModification>> parseFixedModifications(const std::string& text, std::string& fault) {
+  std::vector<FixedModification> mods;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    start = comma + 1;
+    if (item == "C57") {
+      mods.push_back({'C', 57.021464, "Carbamidomethyl"});
+    } else if (item == "C58") {
+      mods.push_back({'C', 58.005479, "Carboxymethyl"});
+    } else if (item.size() >= 3 && item[1] == ':' && std::isupper(static_cast<unsigned char>(item[0]))) {
+      char* end = nullptr;
+      const double mass = std::strtod(item.c_str() + 2, &end);
+      if (end == item.c_str() + 2 || *end != '\0' || !std::isfinite(mass)) {
+        fault = item;
+        return std::nullopt;
+      }
+      mods.push_back({item[0], mass, ""});
+    } else {
+      fault = item;
+      return std::nullopt;
+    }
+  }
+  return mods;
+}
+
+ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
+  SearchOptions options;
+  CLI::App app{
+      "Searches the deconvoluted ETD/ECD spectra of an msalign file (TopFD, FLASHDeconv) against a protein "
+      "FASTA database and reports the proteoform that best explains each spectrum.",
+      "tessaline-search"};
+  app.set_version_flag("--version", VERSION_TEXT);
+  app.get_formatter()->column_width(30);
+  app.add_option("SPECTRA", options.spectraPath, "deconvoluted spectra (.msalign)")->required();
+  app.add_option("DATABASE", options.databasePath, "protein database (.fasta)")->required();
+  app.add_option("-o,--output", options.outputDir,
+                 "results folder (default: next to SPECTRA, its name without extension plus _tessaline)");
+  app.add_option("--ptms", options.ptmPath, "known PTMs in the TopDownPTMs.txt format (default: the common set)");
+  app.add_option("--max-specific", options.maxSpecific, "most known-PTM units a proteoform may carry")
+      ->check(CLI::Range(0, 20))
+      ->capture_default_str();
+  app.add_option("--max-general", options.maxGeneral, "most unexplained mass shifts a proteoform may carry")
+      ->check(CLI::Range(0, 5))
+      ->capture_default_str();
+  app.add_option("--ppm", options.ppm, "fragment and precursor tolerance, ppm")
+      ->check(CLI::Range(0.1, 1000.0))
+      ->capture_default_str();
+  app.add_option("--threads", options.threads, "worker threads (default: all cores)")->check(CLI::Range(1u, 1024u));
+  app.add_option("--n-term", options.nTermFormsText,
+                 "N-terminal forms tried: NONE, NME, NME_ACETYLATION, M_ACETYLATION, comma-separated")
+      ->capture_default_str();
+  app.add_option("--fixed-mods", options.fixedModsText,
+                 "fixed modifications: C57 (carbamidomethyl), C58 (carboxymethyl) or RESIDUE:MASS, comma-separated");
+  app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
+      ->check(CLI::Range(0.0, 1.0))
+      ->capture_default_str();
+  app.add_option("--candidates", options.candidates, "proteins the filter keeps per spectrum for the alignment")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
+      ->capture_default_str();
+  app.add_flag("--write-candidates", options.writeCandidates, "also write candidates.tsv (the filter's choice)");
+  app.add_flag("-q,--quiet", options.quiet, "no progress on standard error");
+
+  ParsedCommandLine parsed;
+  try {
+    app.parse(argc, argv);
+    std::string unknown;
+    const auto forms = parseNTermForms(options.nTermFormsText, unknown);
+    if (!forms) throw CLI::ValidationError("--n-term", "unknown N-terminal form '" + unknown + "'");
+    options.nTermForms = *forms;
+    std::string fault;
+    const auto fixed = parseFixedModifications(options.fixedModsText, fault);
+    if (!fixed) throw CLI::ValidationError("--fixed-mods", "cannot read fixed modification '" + fault + "'");
+    options.fixedMods = *fixed;
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return parsed;
+  } catch (const CLI::CallForVersion&) {
+    std::cout << VERSION_TEXT << '\n';
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "tessaline-search: " << error.what() << "\nTry 'tessaline-search --help' for more information.\n";
+    parsed.exitStatus = 2;
+    return parsed;
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace tessaline::search

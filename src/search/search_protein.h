@@ -1,0 +1,29 @@
+// A protein of the database as the search uses it, and the check that keeps
+// out sequences it cannot score.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chem/config.h"
+
+namespace tessaline::search {
+
+struct SearchProtein {
+  std::size_t order = 0;    // position in the database, from 0
+  std::string accession;    // P62805 for ">sp|P62805|H4_HUMAN ..."
+  std::string description;  // the header after its first word
+  std::string sequence;     // upper-case, the twenty standard residues only
+  std::vector<double> prefixMasses;  // P(0) = 0, P(k) = residues 1..k, fixed modifications included
+};
+
+// The first letter of the sequence that is not one of the twenty standard
+// residues (X, B, Z, J, U, O and the like), or nothing.
+std::optional<char> firstNonStandardResidue(const std::string& sequence);
+
+// The residue masses of config (fixed modifications already applied).
+std::vector<double> prefixMassesOf(const std::string& sequence, const Config& config);
+
+}  // namespace tessaline::search

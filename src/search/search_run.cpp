@@ -1,0 +1,43 @@
+#include "search/search_run.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace tessaline::search {
+
+std::vector<SpectrumResult> searchAll(const SpectrumSearch& search, const std::vector<SearchSpectrum>& spectra,
+                                      unsigned threads, const ProgressCallback& progress) {
+  std::vector<SpectrumResult> results(spectra.size());
+  std::atomic<std::size_t> next{0};
+  std::size_t done = 0;
+  std::mutex progressLock;
+  std::exception_ptr failure;
+  auto work = [&] {
+    FilterScratch scratch;
+    try {
+      for (std::size_t i = next++; i < spectra.size(); i = next++) {
+        results[i] = search.run(spectra[i], scratch);
+        const std::lock_guard<std::mutex> lock(progressLock);
+        ++done;
+        if (progress) progress(done);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(progressLock);
+      if (!failure) failure = std::current_exception();
+      next = spectra.size();
+    }
+  };
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (std::thread& thread : pool) thread.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+  return results;
+}
+
+}  // namespace tessaline::search

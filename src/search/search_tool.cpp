@@ -1,0 +1,207 @@
+#include "search/search_tool.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "chem/config.h"
+#include "common/input_error.h"
+#include "database/fasta_reader.h"
+#include "search/fragment_index.h"
+#include "search/output_file.h"
+#include "search/proteoform_match.h"
+#include "search/result_tables.h"
+#include "search/search_inputs.h"
+#include "search/search_options.h"
+#include "search/search_run.h"
+#include "search/input_loading.h"
+
+namespace tessaline::search {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* TOOL = "tessaline-search";
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void warn(const std::string& message) { std::cerr << TOOL << ": warning: " << message << '\n'; }
+
+// The common PTM set installed beside the tool, or copied into the build tree.
+std::string defaultPtmFile() {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return "";
+  const fs::path dir = exe.parent_path();
+  for (const fs::path& candidate : {dir / ".." / "share" / "tessaline" / "TopDownPTMs.txt",
+                                    dir / "share" / "tessaline" / "TopDownPTMs.txt"}) {
+    if (fs::is_regular_file(candidate, error)) return candidate.lexically_normal().string();
+  }
+  return "";
+}
+
+std::string defaultOutputDir(const std::string& spectraPath) {
+  fs::path path(spectraPath);
+  path.replace_extension();
+  return path.string() + "_tessaline";
+}
+
+// Spectra done of total, rate and time left, on one line of a terminal.
+class Progress {
+ public:
+  Progress(std::size_t total, bool show) : total_(total), show_(show), start_(Clock::now()) {}
+  void update(std::size_t done) {
+    if (!show_) return;
+    const double elapsed = secondsSince(start_);
+    if (done < total_ && elapsed - lastShown_ < 0.5) return;
+    lastShown_ = elapsed;
+    const double rate = elapsed > 0 ? done / elapsed : 0.0;
+    const double left = rate > 0 ? (total_ - done) / rate : 0.0;
+    std::fprintf(stderr, "\r%s: %zu/%zu spectra, %.1f/s, %.0f s left   ", TOOL, done, total_, rate, left);
+    if (done == total_) std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+  }
+
+ private:
+  std::size_t total_;
+  bool show_;
+  Clock::time_point start_;
+  double lastShown_ = -1.0;
+};
+
+std::string commandLineText(int argc, const char* const* argv) {
+  std::string text;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+int search(const SearchOptions& options, int argc, const char* const* argv) {
+  const Clock::time_point started = Clock::now();
+  const unsigned threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::string outputDir = options.outputDir.empty() ? defaultOutputDir(options.spectraPath) : options.outputDir;
+  std::string ptmPath = options.ptmPath;
+  if (ptmPath.empty()) {
+    ptmPath = defaultPtmFile();
+    if (ptmPath.empty()) {
+      std::cerr << TOOL << ": cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give one with --ptms\n";
+      return 1;
+    }
+  }
+
+  Config config = searchConfig(options.fixedMods);
+  std::vector<PtmDefinition> filePtms;
+  std::vector<database::ProteinEntry> entries;
+  LoadedSpectra loaded;
+  try {
+    filePtms = readSearchPtms(ptmPath, config);
+    entries = database::readFastaFile(options.databasePath);
+    loaded = loadSpectra(options.spectraPath);
+  } catch (const InputError& error) {
+    std::cerr << TOOL << ": " << error.what() << '\n';
+    return 1;
+  }
+
+  PreparedProteins prepared = prepareProteins(entries, config);
+  for (const SkippedInput& skipped : prepared.skipped) {
+    warn(locatedMessage(options.databasePath, skipped.line, "protein " + skipped.name + " skipped: " + skipped.reason));
+  }
+  for (const SkippedInput& skipped : loaded.skipped) {
+    warn(locatedMessage(options.spectraPath, skipped.line, "spectrum " + skipped.name + " skipped: " + skipped.reason));
+  }
+  if (prepared.proteins.empty()) {
+    std::cerr << TOOL << ": " << options.databasePath << ": no protein to search\n";
+    return 1;
+  }
+
+  const std::vector<PtmDefinition> ptms = alignedPtms(filePtms, options.nTermForms);
+  MatchSettings settings;
+  settings.maxSpecific = options.maxSpecific;
+  settings.maxGeneral = options.maxGeneral;
+  settings.ppm = options.ppm;
+  settings.forms = options.nTermForms;
+  settings.maxTableBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, (std::uint64_t{2} << 30) / threads);
+  const FragmentIndex index(prepared.proteins, options.nTermForms);
+  const ProteoformMatcher matcher(config, ptms, settings);
+  const SpectrumSearch spectrumSearch(prepared.proteins, index, matcher, options.candidates);
+
+  const Clock::time_point searchStart = Clock::now();
+  Progress progress(loaded.spectra.size(), !options.quiet && ::isatty(STDERR_FILENO));
+  std::vector<SpectrumResult> results;
+  try {
+    results = searchAll(spectrumSearch, loaded.spectra, threads, [&](std::size_t done) { progress.update(done); });
+  } catch (const std::exception& error) {
+    std::cerr << TOOL << ": search failed: " << error.what() << '\n';
+    return 1;
+  }
+  const double searchSeconds = secondsSince(searchStart);
+
+  std::error_code error;
+  fs::create_directories(outputDir, error);
+  if (error) {
+    std::cerr << TOOL << ": cannot create " << outputDir << ": " << error.message() << '\n';
+    return 1;
+  }
+  const ResultContext context{loaded.spectra, prepared.proteins, ptms, options.fixedMods};
+  struct Output {
+    const char* name;
+    std::function<void(std::ostream&)> write;
+  };
+  std::vector<Output> outputs = {
+      {"prsms.tsv", [&](std::ostream& out) { writePrsmTable(context, results, out); }},
+      {"proteoforms.tsv", [&](std::ostream& out) { writeProteoformTable(context, results, out); }},
+  };
+  if (options.writeCandidates) {
+    outputs.push_back({"candidates.tsv", [&](std::ostream& out) { writeCandidateTable(context, results, out); }});
+  }
+  std::size_t hits = 0;
+  MatchStats stats;
+  for (const SpectrumResult& result : results) {
+    if (result.best) ++hits;
+    stats.fills += result.stats.fills;
+    stats.tooLarge += result.stats.tooLarge;
+  }
+  const double totalSeconds = secondsSince(started);
+  outputs.push_back({"settings.txt", [&](std::ostream& out) {
+                       out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv)
+                           << "\nspectra\t" << options.spectraPath << "\ndatabase\t" << options.databasePath
+                           << "\nptms\t" << ptmPath << "\nthreads\t" << threads << "\nsearch_seconds\t"
+                           << searchSeconds << "\ntotal_seconds\t" << totalSeconds << '\n';
+                     }});
+  for (const Output& output : outputs) {
+    const std::string fault = writeFileWhole((fs::path(outputDir) / output.name).string(), output.write);
+    if (!fault.empty()) {
+      std::cerr << TOOL << ": " << fault << '\n';
+      return 1;
+    }
+  }
+
+  std::cerr << TOOL << ": " << loaded.spectra.size() + loaded.skipped.size() << " spectra read, "
+            << loaded.skipped.size() << " skipped; " << entries.size() << " proteins read, "
+            << prepared.skipped.size() << " skipped; " << stats.fills << " alignments";
+  if (stats.tooLarge > 0) std::cerr << " (" << stats.tooLarge << " too large, left out)";
+  std::cerr << "; " << hits << " spectra with a hit; " << std::fixed;
+  std::cerr.precision(1);
+  std::cerr << totalSeconds << " s; results in " << outputDir << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int runSearchTool(int argc, const char* const* argv) {
+  const ParsedCommandLine parsed = parseSearchCommandLine(argc, argv);
+  if (!parsed.options) return parsed.exitStatus;
+  return search(*parsed.options, argc, argv);
+}
+
+}  // namespace tessaline::search

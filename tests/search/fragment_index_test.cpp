@@ -1,0 +1,57 @@
+#include "search/fragment_index.h"
+
+#include <gtest/gtest.h>
+
+#include "search/search_inputs.h"
+#include "search_fixtures.h"
+
+namespace tessaline::search {
+namespace {
+
+const std::vector<NTermForm> ALL_FORMS = {NTermForm::NONE, NTermForm::NME, NTermForm::NME_ACETYLATION,
+                                          NTermForm::M_ACETYLATION};
+
+TEST(FragmentIndex, KeepsTheTrueProteinOfEveryKindOfProteoform) {
+  const Config config = searchConfig({});
+  std::mt19937 random(12);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 400);
+  const FragmentIndex index(proteins, ALL_FORMS);
+  FilterScratch scratch;
+  for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
+    int first = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+      const SearchProtein& truth = proteins[random() % proteins.size()];
+      const auto form = testing::proteoformOf(truth, kind, random);
+      const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.25, 60);
+      const std::vector<FilterHit> hits = index.topProteins(spectrum.peaks, 10.0, 10, scratch);
+      const auto found = std::find_if(hits.begin(), hits.end(),
+                                      [&](const FilterHit& hit) { return hit.protein == truth.order; });
+      EXPECT_NE(found, hits.end()) << kind.name << ", trial " << trial;
+      if (found == hits.begin()) ++first;
+    }
+    EXPECT_GE(first, 18) << kind.name << ": the true protein ranks first";
+  }
+}
+
+TEST(FragmentIndex, OnlyTheFormsAskedForCount) {
+  // An acetylated N-terminus alone, no suffix: found with the acetyl forms,
+  // not without them.
+  const Config config = searchConfig({});
+  SearchProtein protein;
+  protein.sequence = "MSGRGKGGKGLGKGGAKRHRK";
+  protein.prefixMasses = prefixMassesOf(protein.sequence, config);
+  std::vector<Peak> peaks;
+  for (int p = 3; p < 12; ++p) {
+    peaks.push_back({protein.prefixMasses[p] - protein.prefixMasses[1] + ACETYL_MASS + 17.02635, 1.0f});
+  }
+  FilterScratch scratch;
+  const FragmentIndex withAcetyl({protein}, {NTermForm::NME_ACETYLATION});
+  const FragmentIndex without({protein}, {NTermForm::NONE, NTermForm::NME});
+  const auto hits = withAcetyl.topProteins(peaks, 10.0, 5, scratch);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].score, 9u);
+  EXPECT_TRUE(without.topProteins(peaks, 10.0, 5, scratch).empty());
+}
+
+}  // namespace
+}  // namespace tessaline::search

@@ -1,0 +1,70 @@
+// A database of random proteins and synthetic proteoforms of its members, as
+// the filter and matcher tests use them.
+#pragma once
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/search_inputs.h"
+#include "search/search_protein.h"
+#include "support/synthetic_proteoform.h"
+
+namespace tessaline::search::testing {
+
+inline std::vector<SearchProtein> randomDatabase(const Config& config, std::mt19937& random, int count) {
+  std::vector<SearchProtein> proteins;
+  std::uniform_int_distribution<int> length(60, 250);
+  for (int i = 0; i < count; ++i) {
+    SearchProtein protein;
+    protein.order = static_cast<std::size_t>(i);
+    protein.accession = std::to_string(i);
+    protein.accession.insert(0, 1, 'R');
+    protein.sequence = tessaline::testing::randomProtein(random, length(random));
+    protein.prefixMasses = prefixMassesOf(protein.sequence, config);
+    proteins.push_back(protein);
+  }
+  return proteins;
+}
+
+// Kinds of proteoform the search must find.
+struct ProteoformKind {
+  const char* name;
+  bool removeMet;
+  double nTermMass;
+  int truncateStart;  // residues lost at the N-terminus beyond the Met
+  int truncateEnd;    // residues lost at the C-terminus
+  std::vector<double> shifts;  // placed at random residues
+};
+
+inline const std::vector<ProteoformKind>& proteoformKinds() {
+  static const std::vector<ProteoformKind> kinds = {
+      {"as is", false, 0.0, 0, 0, {}},
+      {"Met removed and acetylated", true, 42.010565, 0, 0, {}},
+      {"one unexplained shift", true, 0.0, 0, 0, {93.9}},
+      {"signal peptide lost", false, 0.0, 20, 0, {}},
+      {"C-terminus lost", true, 0.0, 0, 15, {}},
+      {"two shifts and acetyl", true, 42.010565, 0, 0, {-37.5, 151.1}},
+  };
+  return kinds;
+}
+
+inline tessaline::testing::SyntheticProteoform proteoformOf(const SearchProtein& protein, const ProteoformKind& kind,
+                                                            std::mt19937& random) {
+  tessaline::testing::SyntheticProteoform form;
+  form.protein = protein.sequence;
+  form.first = (kind.removeMet ? 2 : 1) + kind.truncateStart;
+  form.last = static_cast<int>(protein.sequence.size()) - kind.truncateEnd;
+  form.nTermMass = kind.nTermMass;
+  // One shift per equal stretch of the proteoform, away from the stretch's
+  // ends, so that fragments between them tell them apart.
+  const int stretch = (form.last - form.first + 1) / static_cast<int>(std::max<std::size_t>(1, kind.shifts.size()));
+  for (std::size_t i = 0; i < kind.shifts.size(); ++i) {
+    const int begin = form.first + static_cast<int>(i) * stretch;
+    std::uniform_int_distribution<int> residue(begin + stretch / 4, begin + stretch * 3 / 4);
+    form.shifts.push_back({residue(random), kind.shifts[i]});
+  }
+  return form;
+}
+
+}  // namespace tessaline::search::testing

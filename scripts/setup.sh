@@ -12,6 +12,7 @@ PACKAGES=(
   g++
   make
   libgtest-dev
+  libcli11-dev
 )
 
 fail() {

@@ -11,6 +11,7 @@
 #include <streambuf>
 
 #include "common/fatal_stop.h"
+#include "driver/problem_report.h"
 
 namespace tessaline::fuzz {
 namespace {
@@ -63,7 +64,7 @@ bool runGuarded(const std::function<void()>& body) {
   std::streambuf* const saved = std::cout.rdbuf(&discard);
   bool finished = true;
   try {
-    body();
+    stopOnProblem(body);
   } catch (const FatalStop&) {
     finished = false;
   } catch (...) {

@@ -10,9 +10,11 @@
 
 namespace tessaline::fuzz {
 
-// Runs body with standard output discarded. A fatal stop is an expected end of
-// a run on bad input: it ends body and the call returns false. Any other
-// exception is left to the fuzzer, which reports it.
+// Runs body with standard output discarded, as the tool runs its libraries: a
+// problem they throw is written and stops the run (driver/problem_report.h).
+// A fatal stop is an expected end of a run on bad input: it ends body and the
+// call returns false. Any other exception is left to the fuzzer, which reports
+// it.
 bool runGuarded(const std::function<void()>& body);
 
 // The directory of this process for its input files, made on first use and

@@ -121,7 +121,7 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
       AlignmentFill<WideSlot>(tableD, tableD.wide, inputs).run();
     }
   } catch (const std::bad_alloc&) {
-    stopOutOfMemory("the alignment table");
+    throw MemoryShortage::allocationFailed("the alignment table");
   }
 }
 

@@ -5,20 +5,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iomanip>
-#include <iostream>
 #include <sstream>
 #include <string>
 
-#include "common/fatal_stop.h"
-
 namespace tessaline {
 namespace {
-
-std::string describeBytes(std::uint64_t bytes) {
-  std::ostringstream text;
-  text << std::fixed << std::setprecision(1) << static_cast<double>(bytes) / (1024.0 * 1024.0) << " MiB";
-  return text.str();
-}
 
 std::uint64_t systemAvailableBytes() {
   std::ifstream meminfo("/proc/meminfo");
@@ -33,6 +24,26 @@ std::uint64_t systemAvailableBytes() {
 
 }  // namespace
 
+MemoryShortage::MemoryShortage(const std::string& message, const std::string& structure, bool estimated,
+                               std::optional<std::uint64_t> neededBytes, std::uint64_t availableBytes)
+    : std::runtime_error(message),
+      structure_(structure),
+      estimated_(estimated),
+      neededBytes_(neededBytes),
+      availableBytes_(availableBytes) {}
+
+MemoryShortage MemoryShortage::estimated(const std::string& structure, std::optional<std::uint64_t> neededBytes,
+                                         std::uint64_t availableBytes) {
+  const std::string needed = neededBytes ? describeBytes(*neededBytes) : "more memory than can be counted";
+  return MemoryShortage(structure + " would need " + needed + ", but only " + describeBytes(availableBytes) +
+                            " are available",
+                        structure, true, neededBytes, availableBytes);
+}
+
+MemoryShortage MemoryShortage::allocationFailed(const std::string& structure) {
+  return MemoryShortage("not enough memory for " + structure, structure, false, std::nullopt, 0);
+}
+
 bool multiplyChecked(std::uint64_t a, std::uint64_t b, std::uint64_t& product) {
   return !__builtin_mul_overflow(a, b, &product);
 }
@@ -46,20 +57,16 @@ std::uint64_t availableMemoryBytes() {
   return available;
 }
 
+std::string describeBytes(std::uint64_t bytes) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(1) << static_cast<double>(bytes) / (1024.0 * 1024.0) << " MiB";
+  return text.str();
+}
+
 void requireMemory(std::uint64_t bytes, bool overflowed, const std::string& what) {
   const std::uint64_t available = availableMemoryBytes();
   if (!overflowed && bytes <= available) return;
-  std::cout << "Error: " << what << " would need "
-            << (overflowed ? std::string("more memory than can be counted") : describeBytes(bytes))
-            << ", but only " << describeBytes(available)
-            << " are available; lower -general, -specific or -num_forms, or use a smaller input." << std::endl;
-  pauseAndExit(1);
-}
-
-void stopOutOfMemory(const std::string& what) {
-  std::cout << "Error: not enough memory for " << what
-            << "; lower -general, -specific or -num_forms, or use a smaller input." << std::endl;
-  pauseAndExit(1);
+  throw MemoryShortage::estimated(what, overflowed ? std::nullopt : std::optional<std::uint64_t>(bytes), available);
 }
 
 }  // namespace tessaline

@@ -3,11 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <new>
-
-#include "common/fatal_stop.h"
 
 namespace tessaline {
 namespace {
@@ -62,8 +59,7 @@ ReadStatus readTextLines(const std::string& path, std::vector<TextLine>& lines) 
   } catch (const std::bad_alloc&) {
     lines.clear();
     lines.shrink_to_fit();
-    std::cout << "Error: not enough memory to read the file " << path << std::endl;
-    pauseAndExit(1);
+    throw FileTooLarge(path);
   }
   return ReadStatus::Ok;
 }

@@ -1,11 +1,23 @@
 // Text input shared by every reader: whole files split into lines of any length.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessaline {
+
+// A file that could be opened but is too large to hold in memory.
+class FileTooLarge : public std::runtime_error {
+ public:
+  explicit FileTooLarge(const std::string& path)
+      : std::runtime_error("not enough memory to read the file " + path), path_(path) {}
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 struct TextLine {
   std::string text;         // the line without its line end; may hold any byte, NUL included
@@ -18,8 +30,7 @@ enum class ReadStatus { Ok, CannotOpen };
 // carriage return directly before it belongs to the line end; any other carriage
 // return is an ordinary character. When the file ends with a line feed no empty
 // line is added after it. A directory or a read error counts as a file that
-// cannot be opened. Running out of memory stops the run with a message naming
-// the file.
+// cannot be opened. Running out of memory throws FileTooLarge.
 ReadStatus readTextLines(const std::string& path, std::vector<TextLine>& lines);
 
 // The characters C's isspace() accepts in the "C" locale.

@@ -10,14 +10,16 @@
 #include "alignment/path_extraction.h"
 #include "chem/config.h"
 #include "driver/form_output.h"
+#include "driver/problem_report.h"
 #include "driver/run_options.h"
 #include "sequence/protein_sequence.h"
 #include "spectrum/fragmentation_model.h"
 #include "spectrum/peak_list.h"
 
 namespace tessaline {
+namespace {
 
-int runTessaline(int argc, const char* const* argv) {
+int runAlignment(int argc, const char* const* argv) {
   const RunOptions options = parseCommandLine(argc, argv);
 
   Config config;
@@ -51,6 +53,14 @@ int runTessaline(int argc, const char* const* argv) {
     printBestScores(aligner.tableD, std::cout);
   }
   return 0;
+}
+
+}  // namespace
+
+int runTessaline(int argc, const char* const* argv) {
+  int status = 0;
+  stopOnProblem([&] { status = runAlignment(argc, argv); });
+  return status;
 }
 
 }  // namespace tessaline

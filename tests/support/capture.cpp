@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/fatal_stop.h"
+#include "driver/problem_report.h"
 
 namespace tessaline::testing {
 namespace {
@@ -19,22 +20,39 @@ struct FatalStopSignal {
 
 void throwingStop(int status) { throw FatalStopSignal{status}; }
 
+// Standard output into a buffer and the throwing stop handler, both put back
+// however the body ends, an exception that passes through included.
+class Redirection {
+ public:
+  explicit Redirection(std::ostringstream& buffer)
+      : saved_(std::cout.rdbuf(buffer.rdbuf())), previous_(setStopHandler(throwingStop)) {}
+  ~Redirection() {
+    setStopHandler(previous_);
+    std::cout.rdbuf(saved_);
+    std::cout.copyfmt(std::ios(nullptr));
+  }
+  Redirection(const Redirection&) = delete;
+  Redirection& operator=(const Redirection&) = delete;
+
+ private:
+  std::streambuf* saved_;
+  StopHandler previous_;
+};
+
 }  // namespace
 
 Captured capture(const std::function<void()>& body) {
   Captured result;
   std::ostringstream buffer;
-  std::streambuf* saved = std::cout.rdbuf(buffer.rdbuf());
-  const StopHandler previous = setStopHandler(throwingStop);
-  try {
-    body();
-  } catch (const FatalStopSignal& stop) {
-    result.stopped = true;
-    result.status = stop.status;
+  {
+    const Redirection redirection(buffer);
+    try {
+      stopOnProblem(body);
+    } catch (const FatalStopSignal& stop) {
+      result.stopped = true;
+      result.status = stop.status;
+    }
   }
-  setStopHandler(previous);
-  std::cout.rdbuf(saved);
-  std::cout.copyfmt(std::ios(nullptr));
   result.output = buffer.str();
   return result;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,22 @@ struct Captured {
   int status = 0;      // exit status of the fatal stop, when stopped
 };
 
-// Runs body with standard output captured and fatal stops turned into a return.
+// Runs body as the tool runs its libraries, with standard output captured and
+// fatal stops turned into a return: a problem a library throws is written and
+// stops the run as the tool's front end does (driver/problem_report.h).
 Captured capture(const std::function<void()>& body);
+
+// The error of type Error that body throws, or nothing when it throws none;
+// any other exception passes through.
+template <typename Error>
+std::optional<Error> thrownBy(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const Error& error) {
+    return error;
+  }
+  return std::nullopt;
+}
 
 // A scratch directory for files; removed when the object goes away.
 class ScratchDir {

@@ -47,7 +47,8 @@ bool readList(std::string_view text, Read read, std::vector<T>& values, std::str
 
 }  // namespace
 
-MsalignReader::MsalignReader(std::istream& in, const std::string& name) : lines_(in, name) {}
+MsalignReader::MsalignReader(std::istream& in, const std::string& name, HeaderCheck check)
+    : lines_(in, name), check_(std::move(check)) {}
 
 void MsalignReader::fail(long line, const std::string& message) const {
   throw InputError(lines_.name(), line, message);
@@ -84,15 +85,15 @@ void MsalignReader::header(long number, std::string_view text, Spectrum& spectru
   const std::size_t eq = text.find('=');
   const HeaderField& field = spectrum.header.emplace_back(
       HeaderField{std::string(trim(text.substr(0, eq))), std::string(trim(text.substr(eq + 1))), number});
+  if (check_) check_(field);
   const std::string& key = field.key;
   const std::string& value = field.value;
 
-  // A value list; an empty value means none, except for PRECURSOR_MASS.
-  const auto list = [&](auto& values, auto read, const char* what) {
+  // A list the search does not need: left empty rather than refused.
+  const auto optionalList = [&](auto& values, auto read) {
     values.clear();
-    if (value.empty() && key != "PRECURSOR_MASS") return;
     std::string_view bad;
-    if (!readList(value, read, values, bad)) fail(number, key + " is not " + what + ": " + quotedForMessage(bad));
+    if (value.empty() || !readList(value, read, values, bad)) values.clear();
   };
 
   if (key == "SCANS") {
@@ -103,18 +104,19 @@ void MsalignReader::header(long number, std::string_view text, Spectrum& spectru
     spectrum.retentionTimeText = value;
     spectrum.retentionTime.reset();
     double time = 0.0;
-    if (value.empty()) return;
-    if (!readDecimal(value, time)) fail(number, "RETENTION_TIME is not a number: " + quotedForMessage(value));
-    spectrum.retentionTime = time;
+    if (readDecimal(value, time)) spectrum.retentionTime = time;
   } else if (key == "PRECURSOR_MASS") {
     spectrum.precursorMassText = value;
-    list(spectrum.precursorMasses, readPositive, "a positive number");
+    spectrum.precursorMasses.clear();
+    std::string_view bad;
+    if (!readList(value, readPositive, spectrum.precursorMasses, bad))
+      fail(number, "PRECURSOR_MASS is not a positive number: " + quotedForMessage(bad));
   } else if (key == "PRECURSOR_MZ") {
-    list(spectrum.precursorMzs, readPositive, "a positive number");
+    optionalList(spectrum.precursorMzs, readPositive);
   } else if (key == "PRECURSOR_CHARGE") {
-    list(spectrum.precursorCharges, readWholeNumber, "a whole number");
+    optionalList(spectrum.precursorCharges, readWholeNumber);
   } else if (key == "PRECURSOR_INTENSITY") {
-    list(spectrum.precursorIntensities, readDecimal, "a number");
+    optionalList(spectrum.precursorIntensities, readDecimal);
   }
 }
 
@@ -127,8 +129,7 @@ void MsalignReader::peak(long number, std::string_view text, Spectrum& spectrum)
   if (!readDecimal(fields[0], peak.mass)) fail(number, "peak mass is not a number: " + quotedForMessage(fields[0]));
   if (!readDecimal(fields[1], peak.intensity))
     fail(number, "peak intensity is not a number: " + quotedForMessage(fields[1]));
-  if (!fields[2].empty() && !readWholeNumber(fields[2], peak.charge))
-    fail(number, "peak charge is not a whole number: " + quotedForMessage(fields[2]));
+  if (!readWholeNumber(fields[2], peak.charge)) peak.charge = 0;
   peak.massText = fields[0];
   peak.intensityText = fields[1];
   spectrum.peaks.push_back(std::move(peak));

@@ -5,13 +5,14 @@
 //
 // The reader throws InputError, with the line, for a file whose text is broken:
 // text outside a block, a block inside a block, a block without END IONS, a
-// peak line with fewer than two columns or a column that is not a number, a
-// numeric header value that is not one (PRECURSOR_MASS must be positive), a
-// block without ID= or SPECTRUM_ID=, an ID given twice. A well-formed block is
-// returned whatever it holds: no peaks, no precursor, several precursors, any
+// peak line with fewer than two columns or a mass or intensity that is not a
+// number, a PRECURSOR_MASS value that is not a positive number, a block without
+// ID= or SPECTRUM_ID=, an ID given twice. A well-formed block is returned
+// whatever it holds: no peaks, no precursor, several precursors, any
 // activation; the caller decides what it can use.
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <map>
 #include <string>
@@ -29,8 +30,13 @@ namespace tessaline::msalign {
 //   for (Spectrum spectrum; reader.next(spectrum);) ...
 class MsalignReader {
  public:
+  // A caller's own rule on header lines: it sees each KEY=VALUE line as it is
+  // read, before the reader checks the value, and throws to refuse the file
+  // there, so that the first fault of the file is the one reported.
+  using HeaderCheck = std::function<void(const HeaderField&)>;
+
   // `name` is used in errors only.
-  MsalignReader(std::istream& in, const std::string& name);
+  MsalignReader(std::istream& in, const std::string& name, HeaderCheck check = nullptr);
 
   // Reads the next block into `spectrum`; false at the end of the input.
   bool next(Spectrum& spectrum);
@@ -42,6 +48,7 @@ class MsalignReader {
   void end(Spectrum& spectrum);
 
   InputLines lines_;
+  HeaderCheck check_;
   std::map<std::string, long> idLines_;  // line of each ID read so far
 };
 

@@ -101,6 +101,8 @@ TEST(ReadMsalign, WellFormedBlocksAreReturnedWhateverTheyHold) {
              "1000.5\t300.25\t2\t0.97\t12\n2000\t10\t-3\n"),
        {{"0", "7", "ECD", "5000.25", {5000.25}, {{"1000.5", "300.25", "2"}, {"2000", "10", "-3"}}, 1}}},
       {"two columns give charge 0", block("ID=1\n1e3 5E+2\n"), {{"1", "", "", "", {}, {{"1e3", "5E+2", "0"}}, 1}}},
+      {"a charge that is not a whole number reads as 0", block("ID=1\n5 6 2.5\n5 6 x\n5 6 2147483648\n"),
+       {{"1", "", "", "", {}, {{"5", "6", "0"}, {"5", "6", "0"}, {"5", "6", "0"}}, 1}}},
       {"no peaks, no precursor, CID", block("ID=1\nACTIVATION=CID\n"), {{"1", "", "CID", "", {}, {}, 1}}},
       {"ID= comes before SPECTRUM_ID=", block("SPECTRUM_ID=9\nID=3\n"), {{"3", "", "", "", {}, {}, 1}}},
       {"an empty ID= falls back to SPECTRUM_ID=", block("ID=\nSPECTRUM_ID=9\n"), {{"9", "", "", "", {}, {}, 1}}},
@@ -156,6 +158,11 @@ TEST(ReadMsalign, OptionalHeaderNumbers) {
       {"given", "RETENTION_TIME=-0.5\nPRECURSOR_MZ=1:2\nPRECURSOR_CHARGE=-1\nPRECURSOR_INTENSITY=0:-1:2\n", -0.5, 2, 1, 3},
       {"a later empty value clears", "RETENTION_TIME=5\nRETENTION_TIME=\nPRECURSOR_MZ=1\nPRECURSOR_MZ=\n",
        std::nullopt, 0, 0, 0},
+      {"values that are not numbers of their kind are left out",
+       "RETENTION_TIME=37.8 min\nPRECURSOR_MZ=5:-1\nPRECURSOR_CHARGE=3:2.5\nPRECURSOR_INTENSITY=1e999\n",
+       std::nullopt, 0, 0, 0},
+      {"a later bad value clears", "RETENTION_TIME=5\nRETENTION_TIME=x\nPRECURSOR_CHARGE=2\nPRECURSOR_CHARGE=y\n",
+       std::nullopt, 0, 0, 0},
   };
   for (const auto& c : cases) {
     const auto spectra = read(block("ID=1\n" + c.lines));
@@ -188,9 +195,6 @@ TEST(ReadMsalign, RejectsBrokenFilesWithTheLine) {
       {"peak mass inf", block("ID=1\ninf 6\n"), "run.msalign:3: peak mass is not a number: 'inf'"},
       {"peak intensity nan", block("ID=1\n5 nan\n"), "run.msalign:3: peak intensity is not a number: 'nan'"},
       {"peak intensity with a comma", block("ID=1\n5 6,5\n"), "run.msalign:3: peak intensity is not a number: '6,5'"},
-      {"peak charge not whole", block("ID=1\n5 6 2.5\n"), "run.msalign:3: peak charge is not a whole number: '2.5'"},
-      {"peak charge too large", block("ID=1\n5 6 2147483648\n"),
-       "run.msalign:3: peak charge is not a whole number: '2147483648'"},
       {"NUL byte in a peak", block(std::string("ID=1\n12\0" "5 6\n", 12)),
        "run.msalign:3: peak mass is not a number: '12\\x005'"},
       {"precursor mass 0", block("ID=1\nPRECURSOR_MASS=0\n"), "run.msalign:3: PRECURSOR_MASS is not a positive number: '0'"},
@@ -199,13 +203,6 @@ TEST(ReadMsalign, RejectsBrokenFilesWithTheLine) {
        "run.msalign:3: PRECURSOR_MASS is not a positive number: '-5'"},
       {"precursor mass list with a hole", block("ID=1\nPRECURSOR_MASS=5::6\n"),
        "run.msalign:3: PRECURSOR_MASS is not a positive number: ''"},
-      {"precursor m/z", block("ID=1\nPRECURSOR_MZ=abc\n"), "run.msalign:3: PRECURSOR_MZ is not a positive number: 'abc'"},
-      {"precursor charge", block("ID=1\nPRECURSOR_CHARGE=3:2.5\n"),
-       "run.msalign:3: PRECURSOR_CHARGE is not a whole number: '2.5'"},
-      {"precursor intensity", block("ID=1\nPRECURSOR_INTENSITY=1e999\n"),
-       "run.msalign:3: PRECURSOR_INTENSITY is not a number: '1e999'"},
-      {"retention time", block("ID=1\nRETENTION_TIME=37.8 min\n"),
-       "run.msalign:3: RETENTION_TIME is not a number: '37.8 min'"},
       {"no ID", "\nBEGIN IONS\nSCANS=1\n5 6\nEND IONS\n", "run.msalign:2: spectrum without ID= or SPECTRUM_ID="},
       {"empty ID and SPECTRUM_ID", block("ID=\nSPECTRUM_ID=\n"), "run.msalign:1: spectrum without ID= or SPECTRUM_ID="},
       {"duplicate ID", block("ID=1\n") + block("SCANS=2\nSPECTRUM_ID=1\n"), "run.msalign:6: duplicate ID 1 (first at line 2)"},
@@ -222,6 +219,23 @@ TEST(ReadMsalign, VeryLongLines) {
   EXPECT_EQ(spectra[0].field("TITLE")->value, title);
   ASSERT_EQ(spectra[0].peaks.size(), 1u);
   EXPECT_EQ(spectra[0].peaks[0].charge, 2);
+}
+
+// The caller's check sees every header line in order, before the reader's own
+// check of the value, and its exception leaves the reader as it is.
+struct Refused {};
+
+TEST(MsalignReader, RunsTheCallersHeaderCheckFirst) {
+  std::istringstream in(block("ID=1\nSCANS=2\n") + block("ID=2\nPRECURSOR_MASS=1:abc\n"));
+  std::vector<std::string> seen;
+  MsalignReader reader(in, "run.msalign", [&seen](const HeaderField& field) {
+    seen.push_back(field.key + "=" + field.value + "@" + std::to_string(field.line));
+    if (field.value.find(':') != std::string::npos) throw Refused{};
+  });
+  Spectrum spectrum;
+  ASSERT_TRUE(reader.next(spectrum));
+  EXPECT_THROW(reader.next(spectrum), Refused);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ID=1@2", "SCANS=2@3", "ID=2@6", "PRECURSOR_MASS=1:abc@7"}));
 }
 
 // Blocks come one at a time: those before a fault are read before the fault is seen.

@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "atomic_write.h"
-#include "msalign_reader.h"
+#include "common/input_error.h"
+#include "msalign/msalign_reader.h"
 #include "peak_list_text.h"
 #include "tool_error.h"
 
@@ -16,10 +18,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A peak list has one precursor mass: a PRECURSOR_MASS that names several
+// (TopFD separates them with ':') cannot become one. The reader runs this on
+// each header line as it reads it, so the first fault of a file is reported.
+void requireOnePrecursor(const std::string& file, const tessaline::msalign::HeaderField& field) {
+  if (field.key == "PRECURSOR_MASS" && field.value.find(':') != std::string::npos)
+    throw ToolError(BAD_INPUT,
+                    located(file, field.line, "PRECURSOR_MASS is not a positive number: '" + field.value + "'"));
+}
+
 // "-" names standard input.
 std::vector<Spectrum> readInput(const std::string& file) {
-  if (file == "-") return readMsalign(std::cin, file);
-  return readMsalignFile(file);
+  try {
+    std::ifstream stream;
+    if (file != "-") stream = tessaline::openInputFile(file);
+    tessaline::msalign::MsalignReader reader(
+        file == "-" ? std::cin : stream, file,
+        [&file](const tessaline::msalign::HeaderField& field) { requireOnePrecursor(file, field); });
+    std::vector<Spectrum> spectra;
+    for (Spectrum spectrum; reader.next(spectrum);) spectra.push_back(std::move(spectrum));
+    return spectra;
+  } catch (const tessaline::InputError& error) {
+    throw ToolError(BAD_INPUT, error.what());
+  }
 }
 
 const std::string& orDash(const std::string& value) {
@@ -28,7 +49,7 @@ const std::string& orDash(const std::string& value) {
 }
 
 void requirePrecursor(const std::string& file, const Spectrum& spectrum) {
-  if (spectrum.precursorMass.empty())
+  if (spectrum.precursorMassText.empty())
     throw ToolError(BAD_INPUT,
                     located(file, spectrum.beginLine, "spectrum " + spectrum.id + " has no PRECURSOR_MASS"));
 }
@@ -101,7 +122,7 @@ void runList(const Invocation& inv, std::ostream& out) {
   const std::vector<Spectrum> spectra = readInput(inv.file);
   out << "ID\tSCANS\tACTIVATION\tPRECURSOR_MASS\tPEAKS\n";
   for (const Spectrum& s : spectra)
-    out << s.id << '\t' << orDash(s.scans) << '\t' << orDash(s.activation) << '\t' << orDash(s.precursorMass)
+    out << s.id << '\t' << orDash(s.scans) << '\t' << orDash(s.activation) << '\t' << orDash(s.precursorMassText)
         << '\t' << s.peaks.size() << '\n';
 }
 

@@ -20,8 +20,8 @@ std::string peakListText(const Spectrum& spectrum, const std::string& source) {
   text += "# ID: " + oneLine(spectrum.id) + "\n";
   text += "# SCANS: " + oneLine(spectrum.scans) + "\n";
   text += "# ACTIVATION: " + oneLine(spectrum.activation) + "\n";
-  text += spectrum.precursorMass + "\n";
-  for (const PeakText& peak : spectrum.peaks) text += peak.mass + " " + peak.intensity + "\n";
+  text += spectrum.precursorMassText + "\n";
+  for (const tessaline::msalign::Peak& peak : spectrum.peaks) text += peak.massText + " " + peak.intensityText + "\n";
   return text;
 }
 

@@ -6,9 +6,11 @@
 
 #include <string>
 
-#include "spectrum.h"
+#include "msalign/spectrum.h"
 
 namespace msalign {
+
+using tessaline::msalign::Spectrum;
 
 // The spectrum must have a precursor mass. `source` is the msalign file as
 // named on the command line, "-" for standard input.

@@ -1,10 +1,11 @@
 #include "tool_error.h"
 
+#include "common/input_error.h"
+
 namespace msalign {
 
 std::string located(const std::string& file, long line, const std::string& message) {
-  if (line <= 0) return file + ": " + message;
-  return file + ":" + std::to_string(line) + ": " + message;
+  return tessaline::locatedMessage(file, line, message);
 }
 
 }  // namespace msalign

@@ -30,10 +30,13 @@ struct Config {
   std::vector<PtmDefinition> ptms;
   bool ptmsLoaded = false;
 
-  // Builds the tables and the label index, then reads "TopDownPTMs.txt".
+  // Builds the tables and the label index, then reads "TopDownPTMs.txt" of the
+  // working directory (readPtmFile).
   void init();
   void buildAminoAcidTables();
-  // Replaces `ptms` with the definitions of the file; stops the run on any error.
+  // Unless ptmsLoaded, replaces `ptms` with the definitions of the file
+  // (readPtmDefinitions in chem/ptm_file.h) and sets ptmsLoaded. Throws what
+  // that throws, leaving `ptms` as it was.
   void readPtmFile(const std::string& path);
 
   // Residue index of a label (exact, case-sensitive), or -1.

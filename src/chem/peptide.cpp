@@ -1,10 +1,9 @@
 #include "chem/peptide.h"
 
-#include <iostream>
 #include <sstream>
 #include <string_view>
 
-#include "common/fatal_stop.h"
+#include "common/input_error.h"
 #include "common/number_scan.h"
 
 namespace tessaline {
@@ -12,12 +11,25 @@ namespace {
 
 constexpr int LAST_AMINO_ACID_INDEX = 23;
 
-[[noreturn]] void stopAt(const std::string& text, std::size_t position, const std::string& reason) {
-  std::cout << "Error parsing peptide string!" << std::endl;
-  std::cout << text << std::endl;
-  std::cout << std::string(position, ' ') << '^' << std::endl;
-  std::cout << reason << std::endl;
-  pauseAndExit(1);
+std::string describe(PeptideError::Kind kind, const std::string& token) {
+  switch (kind) {
+    case PeptideError::Kind::BadToken:
+      return "unexpected character " + quotedForMessage(token);
+    case PeptideError::Kind::BadLabel:
+      return "unknown residue label " + quotedForMessage(token);
+    case PeptideError::Kind::BadGap:
+      return "bad gap mass " + quotedForMessage(token);
+    case PeptideError::Kind::NoClosingBracket:
+      return "no closing ']'";
+    case PeptideError::Kind::NTermNotFirst:
+      return "the N-terminal mark " + quotedForMessage(token) + " does not open it";
+  }
+  return {};
+}
+
+[[noreturn]] void fail(PeptideError::Kind kind, const std::string& text, std::size_t position,
+                       const std::string& token = {}) {
+  throw PeptideError(kind, text, position, token);
 }
 
 bool isTrailingSpace(char c) { return c == '\n' || c == '\t' || c == ' '; }
@@ -29,6 +41,14 @@ std::string formatGapMass(double mass) {
 }
 
 }  // namespace
+
+PeptideError::PeptideError(Kind kind, const std::string& text, std::size_t position, const std::string& token)
+    : std::runtime_error("peptide string " + quotedForMessage(text) + ", column " + std::to_string(position + 1) +
+                         ": " + describe(kind, token)),
+      kind_(kind),
+      text_(text),
+      position_(position),
+      token_(token) {}
 
 void Peptide::parse(const Config& config, const std::string& text) {
   nTermIndex = N_TERM_INDEX;
@@ -44,11 +64,13 @@ void Peptide::parse(const Config& config, const std::string& text) {
   std::size_t i = 0;
   while (i < n) {
     const char c = text[i];
-    if (!opensToken(c)) stopAt(text, i, std::string("Bad token: ") + c);
+    if (!opensToken(c)) fail(PeptideError::Kind::BadToken, text, i, std::string(1, c));
     if (i == n - 1) {
       // The last character is read alone: a final "$" adds nothing, a final "B" is D.
       const int k = config.indexOfChar(c);
-      if (k < cTermIndex || k > LAST_AMINO_ACID_INDEX) stopAt(text, i, std::string("Bad token: ") + c);
+      if (k < cTermIndex || k > LAST_AMINO_ACID_INDEX) {
+        fail(PeptideError::Kind::BadToken, text, i, std::string(1, c));
+      }
       if (k > cTermIndex) {
         residues.push_back(k);
         if (k == GAP_INDEX) gapBracketed.push_back(false);
@@ -57,12 +79,12 @@ void Peptide::parse(const Config& config, const std::string& text) {
     }
     if (c == '[') {
       const std::size_t close = text.find(']', i + 1);
-      if (close == std::string::npos || close >= n) stopAt(text, i, "(No terminating ']' found).");
+      if (close == std::string::npos || close >= n) fail(PeptideError::Kind::NoClosingBracket, text, i);
       const std::string inside = text.substr(i + 1, close - i - 1);
       std::size_t pos = 0;
       double gap = 0.0;
       if (scanDouble(inside, pos, gap) != ScanResult::Ok || !(gap > 0.0)) {
-        stopAt(text, i, "Bad gap string:" + inside);
+        fail(PeptideError::Kind::BadGap, text, i, inside);
       }
       gapMasses.push_back(gap);
       gapBracketed.push_back(true);
@@ -76,13 +98,10 @@ void Peptide::parse(const Config& config, const std::string& text) {
     while (labelEnd > i + 1 && (text[labelEnd - 1] == ' ' || text[labelEnd - 1] == '\t')) --labelEnd;
     const std::string token = text.substr(i, labelEnd - i);
     const int k = config.labelToIndex(token);
-    if (k == -1) stopAt(text, i, "Bad AA label: '" + token + "'");
+    if (k == -1) fail(PeptideError::Kind::BadLabel, text, i, token);
     if (token[0] == '^') {
       nTermIndex = k;
-      if (!residues.empty()) {
-        std::cout << "Error: N-terminal should start peptide string: " << token << std::endl;
-        pauseAndExit(1);
-      }
+      if (!residues.empty()) fail(PeptideError::Kind::NTermNotFirst, text, i, token);
     } else if (token[0] == '$') {
       cTermIndex = k;
       break;

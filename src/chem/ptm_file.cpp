@@ -1,12 +1,10 @@
-// Reading "TopDownPTMs.txt": one definition per line of at least six fields.
-#include <iostream>
+#include "chem/ptm_file.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-#include "chem/config.h"
-#include "common/fatal_stop.h"
 #include "common/number_scan.h"
 #include "common/text_file.h"
 
@@ -34,14 +32,28 @@ std::vector<std::string> splitAt(std::string_view text, bool (*isSeparator)(char
 
 bool isResidueSeparator(char c) { return c == ':' || c == ','; }
 
-[[noreturn]] void stopUnknownResidue(const std::string& token, const TextLine& line) {
-  std::cout << "Unkown aa " << token << "  in PTM:" << std::endl;
-  std::cout << line.text << line.ending << std::flush;
-  std::cout << std::endl;
-  pauseAndExit(1);
+std::string describe(PtmFileError::Kind kind, const std::string& subject) {
+  switch (kind) {
+    case PtmFileError::Kind::CannotOpen:
+      return "cannot open the PTM file";
+    case PtmFileError::Kind::UnknownResidue:
+      return "unknown residue " + quotedForMessage(subject) + " in a PTM definition";
+    case PtmFileError::Kind::BadRegion:
+      return "bad PTM region " + quotedForMessage(subject) + " (ALL, N_TERM, C_TERM or -9 to 9)";
+    case PtmFileError::Kind::RepeatedName:
+      return "the PTM name " + quotedForMessage(subject) + " is already used";
+  }
+  return {};
 }
 
-std::vector<int> readResidues(const Config& config, const std::string& field, const TextLine& line) {
+// One line of the file with its 1-based number, as the readers of its fields see it.
+struct NumberedLine {
+  const TextLine& line;
+  long number;
+};
+
+std::vector<int> readResidues(const Config& config, const std::string& path, const std::string& field,
+                              const NumberedLine& at) {
   std::vector<int> residues;
   for (const std::string& token : splitAt(field, isResidueSeparator)) {
     int index = config.labelToIndex(token);
@@ -50,7 +62,8 @@ std::vector<int> readResidues(const Config& config, const std::string& field, co
     } else if (token == "C_TERM") {
       index = C_TERM_INDEX;
     } else if (index == -1) {
-      stopUnknownResidue(token, line);
+      throw PtmFileError(PtmFileError::Kind::UnknownResidue, path, at.number, token, at.line.text,
+                         std::string(at.line.ending));
     }
     residues.push_back(index);
   }
@@ -64,7 +77,7 @@ double readDelta(const std::string& field) {
   return delta;
 }
 
-void readRegion(const std::string& field, PtmDefinition& definition) {
+void readRegion(const std::string& path, const std::string& field, long lineNumber, PtmDefinition& definition) {
   definition.regionOffset = 0;
   if (field == "ALL") {
     definition.region = PtmRegion::ALL;
@@ -78,8 +91,7 @@ void readRegion(const std::string& field, PtmDefinition& definition) {
     const ScanResult read = scanInt(field, pos, offset);
     if (read == ScanResult::NoNumber) offset = 0;
     if (read == ScanResult::OutOfRange || offset < -MAX_REGION_OFFSET || offset > MAX_REGION_OFFSET) {
-      std::cout << "Error: bad PTM region : " << field << std::endl;
-      pauseAndExit(1);
+      throw PtmFileError(PtmFileError::Kind::BadRegion, path, lineNumber, field);
     }
     definition.region = PtmRegion::OFFSET;
     definition.regionOffset = offset;
@@ -88,35 +100,47 @@ void readRegion(const std::string& field, PtmDefinition& definition) {
 
 }  // namespace
 
-void Config::readPtmFile(const std::string& path) {
-  if (ptmsLoaded) return;
+PtmFileError::PtmFileError(Kind kind, const std::string& path, long lineNumber, const std::string& subject,
+                           const std::string& line, const std::string& lineEnding)
+    : InputError(path, lineNumber, describe(kind, subject)),
+      kind_(kind),
+      subject_(subject),
+      lineText_(line),
+      lineEnding_(lineEnding) {}
+
+std::vector<PtmDefinition> readPtmDefinitions(const std::string& path, const Config& config) {
   std::vector<TextLine> lines;
-  if (readTextLines(path, lines) != ReadStatus::Ok) {
-    std::cout << "Error: couldn't open PTM file: " << path << std::endl;
-    pauseAndExit(1);
-  }
-  ptms.clear();
-  for (const TextLine& line : lines) {
-    const std::vector<std::string> fields = splitAt(line.text, isFieldSeparator);
+  if (readTextLines(path, lines) != ReadStatus::Ok) throw PtmFileError(PtmFileError::Kind::CannotOpen, path, 0, {});
+  std::vector<PtmDefinition> ptms;
+  std::vector<long> lineNumbers;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const NumberedLine at{lines[i], static_cast<long>(i) + 1};
+    const std::vector<std::string> fields = splitAt(at.line.text, isFieldSeparator);
     if (fields.size() < NUM_DEFINITION_FIELDS || fields[0][0] == '#') continue;
     PtmDefinition definition;
-    definition.residues = readResidues(*this, fields[0], line);
+    definition.residues = readResidues(config, path, fields[0], at);
     definition.delta = readDelta(fields[1]);
     definition.isOptional = fields[2] == "OPTIONAL" ? 1 : 0;
-    readRegion(fields[3], definition);
+    readRegion(path, fields[3], at.number, definition);
     definition.name = fields[4];
     definition.displayName = fields[5];
     ptms.push_back(std::move(definition));
+    lineNumbers.push_back(at.number);
   }
   // Names are checked once the whole file is read, so a faulty line anywhere is
   // reported before a repeated name.
   std::unordered_set<std::string_view> names;
-  for (const PtmDefinition& definition : ptms) {
-    if (!names.insert(definition.name).second) {
-      std::cout << "Error: " << definition.name << " is already used!" << std::endl;
-      pauseAndExit(1);
+  for (std::size_t d = 0; d < ptms.size(); ++d) {
+    if (!names.insert(ptms[d].name).second) {
+      throw PtmFileError(PtmFileError::Kind::RepeatedName, path, lineNumbers[d], ptms[d].name);
     }
   }
+  return ptms;
+}
+
+void Config::readPtmFile(const std::string& path) {
+  if (ptmsLoaded) return;
+  ptms = readPtmDefinitions(path, *this);
   ptmsLoaded = true;
 }
 

@@ -1,22 +1,19 @@
 // Text input shared by every reader: whole files split into lines of any length.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/input_error.h"
+
 namespace tessaline {
 
-// A file that could be opened but is too large to hold in memory.
-class FileTooLarge : public std::runtime_error {
+// A file that could be opened but is too large to hold in memory; file() is
+// its path.
+class FileTooLarge : public InputError {
  public:
-  explicit FileTooLarge(const std::string& path)
-      : std::runtime_error("not enough memory to read the file " + path), path_(path) {}
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  explicit FileTooLarge(const std::string& path) : InputError(path, 0, "not enough memory to read it") {}
 };
 
 struct TextLine {

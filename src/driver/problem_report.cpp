@@ -1,7 +1,10 @@
 #include "driver/problem_report.h"
 
 #include <iostream>
+#include <string>
 
+#include "chem/peptide.h"
+#include "chem/ptm_file.h"
 #include "common/fatal_stop.h"
 #include "common/memory_budget.h"
 #include "common/text_file.h"
@@ -9,9 +12,9 @@
 namespace tessaline {
 namespace {
 
-// Running out of memory is told in the words of the library ("Error: " and its
+// A memory shortage is told in the words of the library ("Error: " and its
 // description); every other message is built here from the error's fields,
-// since those may hold any byte of an input file.
+// which may hold any byte of an input file.
 
 // The advice after every memory message.
 constexpr const char* LOWER_THE_LIMITS = "; lower -general, -specific or -num_forms, or use a smaller input.";
@@ -20,7 +23,57 @@ void writeProblem(std::ostream& out, const MemoryShortage& error) {
   out << "Error: " << error.what() << LOWER_THE_LIMITS << std::endl;
 }
 
-void writeProblem(std::ostream& out, const FileTooLarge& error) { out << "Error: " << error.what() << std::endl; }
+void writeProblem(std::ostream& out, const FileTooLarge& error) {
+  out << "Error: not enough memory to read the file " << error.file() << std::endl;
+}
+
+void writeProblem(std::ostream& out, const PtmFileError& error) {
+  switch (error.kind()) {
+    case PtmFileError::Kind::CannotOpen:
+      out << "Error: couldn't open PTM file: " << error.file() << std::endl;
+      break;
+    case PtmFileError::Kind::UnknownResidue:
+      // The line comes back as it was read, its line end included, then an empty line.
+      out << "Unkown aa " << error.subject() << "  in PTM:" << std::endl;
+      out << error.lineText() << error.lineEnding() << std::flush;
+      out << std::endl;
+      break;
+    case PtmFileError::Kind::BadRegion:
+      out << "Error: bad PTM region : " << error.subject() << std::endl;
+      break;
+    case PtmFileError::Kind::RepeatedName:
+      out << "Error: " << error.subject() << " is already used!" << std::endl;
+      break;
+  }
+}
+
+// The peptide string, a caret under the offending character, and the reason.
+void writeCaretMessage(std::ostream& out, const PeptideError& error, const std::string& reason) {
+  out << "Error parsing peptide string!" << std::endl;
+  out << error.text() << std::endl;
+  out << std::string(error.position(), ' ') << '^' << std::endl;
+  out << reason << std::endl;
+}
+
+void writeProblem(std::ostream& out, const PeptideError& error) {
+  switch (error.kind()) {
+    case PeptideError::Kind::BadToken:
+      writeCaretMessage(out, error, "Bad token: " + error.token());
+      break;
+    case PeptideError::Kind::BadLabel:
+      writeCaretMessage(out, error, "Bad AA label: '" + error.token() + "'");
+      break;
+    case PeptideError::Kind::BadGap:
+      writeCaretMessage(out, error, "Bad gap string:" + error.token());
+      break;
+    case PeptideError::Kind::NoClosingBracket:
+      writeCaretMessage(out, error, "(No terminating ']' found).");
+      break;
+    case PeptideError::Kind::NTermNotFirst:
+      out << "Error: N-terminal should start peptide string: " << error.token() << std::endl;
+      break;
+  }
+}
 
 // Every message ends with a line end that flushes; the stop then pauses when
 // the tool was started from a terminal.
@@ -38,6 +91,10 @@ void stopOnProblem(const std::function<void()>& body) {
   } catch (const MemoryShortage& error) {
     stopWith(error);
   } catch (const FileTooLarge& error) {
+    stopWith(error);
+  } catch (const PtmFileError& error) {
+    stopWith(error);
+  } catch (const PeptideError& error) {
     stopWith(error);
   }
 }

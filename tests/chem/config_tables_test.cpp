@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "chem/ptm_file.h"
 #include "support/capture.h"
 #include "support/fixtures.h"
 
@@ -164,6 +165,11 @@ TEST(ConfigTables, InitNeedsThePtmFileInTheWorkingDirectory) {
     ScratchDir dir;
     if (c.makeDirectory) std::filesystem::create_directory(dir.path() + "/" + PTM_FILE_NAME);
     Config config;
+    const auto error = testing::thrownBy<PtmFileError>([&] { inDirectory(dir.path(), [&] { config.init(); }); });
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->kind(), PtmFileError::Kind::CannotOpen) << c.name;
+    EXPECT_EQ(error->file(), PTM_FILE_NAME) << c.name;
+    EXPECT_FALSE(config.ptmsLoaded) << c.name;
     const auto run = capture([&] { inDirectory(dir.path(), [&] { config.init(); }); });
     EXPECT_TRUE(run.stopped) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;

@@ -17,6 +17,7 @@ using testing::capture;
 using testing::Captured;
 using testing::parseError;
 using testing::tablesOnly;
+using testing::thrownBy;
 
 constexpr double A = 71.03711;
 constexpr double C = 103.00919;
@@ -96,45 +97,83 @@ TEST(Peptide, ParseReplacesEarlierContents) {
 
 TEST(Peptide, ErrorsPointAtTheOffendingCharacter) {
   const Config config = tablesOnly();
+  using Kind = PeptideError::Kind;
   struct Case {
     const char* name;
     std::string text;
+    Kind kind;
+    std::size_t position;
+    std::string token;
     std::string output;
   } cases[] = {
-      {"leading blank", " ACD", parseError(" ACD", 0, "Bad token:  ")},
-      {"lower case", "acd", parseError("acd", 0, "Bad token: a")},
-      {"character after a gap", "[5]*A", parseError("[5]*A", 3, "Bad token: *")},
-      {"NUL byte after a gap", "[5]\0A"s, parseError("[5]\0A"s, 3, "Bad token: \0"s)},
-      {"other characters join the token before them", "A*C", parseError("A*C", 0, "Bad AA label: 'A*'")},
-      {"trailing blanks echoed", "A*C  \t", parseError("A*C  \t", 0, "Bad AA label: 'A*'")},
-      {"closing bracket after a residue", "A]C", parseError("A]C", 0, "Bad AA label: 'A]'")},
-      {"late bad label", "ACDEFGHIK*", parseError("ACDEFGHIK*", 8, "Bad AA label: 'K*'")},
-      {"digit after the last residue", "AC5", parseError("AC5", 1, "Bad AA label: 'C5'")},
-      {"NUL byte after a residue", "A\0C"s, parseError("A\0C"s, 0, "Bad AA label: 'A\0'"s)},
-      {"B not last", "BA", parseError("BA", 0, "Bad AA label: 'B'")},
-      {"B before a blank", "AB C", parseError("AB C", 1, "Bad AA label: 'B'")},
-      {"token of several characters", "M(ox)A", parseError("M(ox)A", 0, "Bad AA label: 'M(ox)'")},
-      {"token holding a blank", "A D x", parseError("A D x", 2, "Bad AA label: 'D x'")},
-      {"gap of 0", "A[0]C", parseError("A[0]C", 1, "Bad gap string:0")},
-      {"negative gap", "A[-5]C", parseError("A[-5]C", 1, "Bad gap string:-5")},
-      {"empty gap", "A[]C", parseError("A[]C", 1, "Bad gap string:")},
-      {"gap of letters", "A[x]C", parseError("A[x]C", 1, "Bad gap string:x")},
-      {"gap too large for a double", "A[1e400]C", parseError("A[1e400]C", 1, "Bad gap string:1e400")},
-      {"gap of inf", "A[inf]C", parseError("A[inf]C", 1, "Bad gap string:inf")},
-      {"unterminated gap", "A[100", parseError("A[100", 1, "(No terminating ']' found).")},
-      {"unterminated gap before trailing blanks", "AC[5 \n", parseError("AC[5 \n", 2, "(No terminating ']' found).")},
-      {"opening bracket last", "AC[", parseError("AC[", 2, "Bad token: [")},
-      {"N-terminal mark last", "ACD^", parseError("ACD^", 3, "Bad token: ^")},
-      {"N-terminal mark alone", "^", parseError("^", 0, "Bad token: ^")},
-      {"N-terminal mark after a residue", "A^CD", "Error: N-terminal should start peptide string: ^\n"},
-      {"N-terminal mark after a gap", "[5]^A", "Error: N-terminal should start peptide string: ^\n"},
+      {"leading blank", " ACD", Kind::BadToken, 0, " ", parseError(" ACD", 0, "Bad token:  ")},
+      {"lower case", "acd", Kind::BadToken, 0, "a", parseError("acd", 0, "Bad token: a")},
+      {"character after a gap", "[5]*A", Kind::BadToken, 3, "*", parseError("[5]*A", 3, "Bad token: *")},
+      {"NUL byte after a gap", "[5]\0A"s, Kind::BadToken, 3, "\0"s, parseError("[5]\0A"s, 3, "Bad token: \0"s)},
+      {"other characters join the token before them", "A*C", Kind::BadLabel, 0, "A*",
+       parseError("A*C", 0, "Bad AA label: 'A*'")},
+      {"trailing blanks echoed", "A*C  \t", Kind::BadLabel, 0, "A*", parseError("A*C  \t", 0, "Bad AA label: 'A*'")},
+      {"closing bracket after a residue", "A]C", Kind::BadLabel, 0, "A]", parseError("A]C", 0, "Bad AA label: 'A]'")},
+      {"late bad label", "ACDEFGHIK*", Kind::BadLabel, 8, "K*", parseError("ACDEFGHIK*", 8, "Bad AA label: 'K*'")},
+      {"digit after the last residue", "AC5", Kind::BadLabel, 1, "C5", parseError("AC5", 1, "Bad AA label: 'C5'")},
+      {"NUL byte after a residue", "A\0C"s, Kind::BadLabel, 0, "A\0"s, parseError("A\0C"s, 0, "Bad AA label: 'A\0'"s)},
+      {"B not last", "BA", Kind::BadLabel, 0, "B", parseError("BA", 0, "Bad AA label: 'B'")},
+      {"B before a blank", "AB C", Kind::BadLabel, 1, "B", parseError("AB C", 1, "Bad AA label: 'B'")},
+      {"token of several characters", "M(ox)A", Kind::BadLabel, 0, "M(ox)",
+       parseError("M(ox)A", 0, "Bad AA label: 'M(ox)'")},
+      {"token holding a blank", "A D x", Kind::BadLabel, 2, "D x", parseError("A D x", 2, "Bad AA label: 'D x'")},
+      {"gap of 0", "A[0]C", Kind::BadGap, 1, "0", parseError("A[0]C", 1, "Bad gap string:0")},
+      {"negative gap", "A[-5]C", Kind::BadGap, 1, "-5", parseError("A[-5]C", 1, "Bad gap string:-5")},
+      {"empty gap", "A[]C", Kind::BadGap, 1, "", parseError("A[]C", 1, "Bad gap string:")},
+      {"gap of letters", "A[x]C", Kind::BadGap, 1, "x", parseError("A[x]C", 1, "Bad gap string:x")},
+      {"gap too large for a double", "A[1e400]C", Kind::BadGap, 1, "1e400",
+       parseError("A[1e400]C", 1, "Bad gap string:1e400")},
+      {"gap of inf", "A[inf]C", Kind::BadGap, 1, "inf", parseError("A[inf]C", 1, "Bad gap string:inf")},
+      {"unterminated gap", "A[100", Kind::NoClosingBracket, 1, "",
+       parseError("A[100", 1, "(No terminating ']' found).")},
+      {"unterminated gap before trailing blanks", "AC[5 \n", Kind::NoClosingBracket, 2, "",
+       parseError("AC[5 \n", 2, "(No terminating ']' found).")},
+      {"opening bracket last", "AC[", Kind::BadToken, 2, "[", parseError("AC[", 2, "Bad token: [")},
+      {"N-terminal mark last", "ACD^", Kind::BadToken, 3, "^", parseError("ACD^", 3, "Bad token: ^")},
+      {"N-terminal mark alone", "^", Kind::BadToken, 0, "^", parseError("^", 0, "Bad token: ^")},
+      {"N-terminal mark after a residue", "A^CD", Kind::NTermNotFirst, 1, "^",
+       "Error: N-terminal should start peptide string: ^\n"},
+      {"N-terminal mark after a gap", "[5]^A", Kind::NTermNotFirst, 3, "^",
+       "Error: N-terminal should start peptide string: ^\n"},
   };
   for (const Case& c : cases) {
     Peptide peptide;
+    const auto error = thrownBy<PeptideError>([&] { peptide.parse(config, c.text); });
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->kind(), c.kind) << c.name;
+    EXPECT_EQ(error->text(), c.text) << c.name;
+    EXPECT_EQ(error->position(), c.position) << c.name;
+    EXPECT_EQ(error->token(), c.token) << c.name;
+
     const Captured run = capture([&] { peptide.parse(config, c.text); });
     EXPECT_TRUE(run.stopped) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.output, c.output) << c.name;
+  }
+}
+
+TEST(Peptide, ErrorsDescribeThemselvesOnOneLine) {
+  const Config config = tablesOnly();
+  struct Case {
+    std::string text;
+    const char* what;
+  } cases[] = {
+      {"acd", "peptide string 'acd', column 1: unexpected character 'a'"},
+      {"AC5", "peptide string 'AC5', column 2: unknown residue label 'C5'"},
+      {"A[x]C", "peptide string 'A[x]C', column 2: bad gap mass 'x'"},
+      {"AC[5 \n", "peptide string 'AC[5 \\x0a', column 3: no closing ']'"},
+      {"A^CD", "peptide string 'A^CD', column 2: the N-terminal mark '^' does not open it"},
+  };
+  for (const Case& c : cases) {
+    Peptide peptide;
+    const auto error = thrownBy<PeptideError>([&] { peptide.parse(config, c.text); });
+    ASSERT_TRUE(error) << c.text;
+    EXPECT_STREQ(error->what(), c.what);
   }
 }
 

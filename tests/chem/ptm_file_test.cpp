@@ -1,3 +1,5 @@
+#include "chem/ptm_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,8 @@ using testing::Captured;
 using testing::inDirectory;
 using testing::ScratchDir;
 using testing::tablesOnly;
+using testing::thrownBy;
+using Kind = PtmFileError::Kind;
 
 Captured readFile(Config& config, const std::string& content) {
   ScratchDir dir;
@@ -174,45 +178,94 @@ TEST(PtmFile, ErrorsStopWithTheirMessage) {
   struct Case {
     const char* name;
     std::string content;
+    Kind kind;
+    std::string subject;
+    long line;
     std::string output;
   } cases[] = {
-      {"lower-case residue", "s 1 OPTIONAL ALL a b\n", "Unkown aa s  in PTM:\ns 1 OPTIONAL ALL a b\n\n"},
-      {"B is not a label", "B 1 OPTIONAL ALL a b\n", "Unkown aa B  in PTM:\nB 1 OPTIONAL ALL a b\n\n"},
-      {"bad token among good ones", "S,q:T 1 OPTIONAL ALL a b\n", "Unkown aa q  in PTM:\nS,q:T 1 OPTIONAL ALL a b\n\n"},
-      {"line echoed with its blanks", "  B\t1 OPTIONAL ALL a b\n", "Unkown aa B  in PTM:\n  B\t1 OPTIONAL ALL a b\n\n"},
-      {"CRLF echoed", "B 1 OPTIONAL ALL a b\r\n", "Unkown aa B  in PTM:\nB 1 OPTIONAL ALL a b\r\n\n"},
-      {"last line without line feed", "B 1 OPTIONAL ALL a b", "Unkown aa B  in PTM:\nB 1 OPTIONAL ALL a b\n"},
-      {"bare carriage return at the end of the file", "B 1 OPTIONAL ALL a b\r",
+      {"lower-case residue", "s 1 OPTIONAL ALL a b\n", Kind::UnknownResidue, "s", 1,
+       "Unkown aa s  in PTM:\ns 1 OPTIONAL ALL a b\n\n"},
+      {"B is not a label", "B 1 OPTIONAL ALL a b\n", Kind::UnknownResidue, "B", 1,
+       "Unkown aa B  in PTM:\nB 1 OPTIONAL ALL a b\n\n"},
+      {"bad token among good ones", "S,q:T 1 OPTIONAL ALL a b\n", Kind::UnknownResidue, "q", 1,
+       "Unkown aa q  in PTM:\nS,q:T 1 OPTIONAL ALL a b\n\n"},
+      {"line echoed with its blanks", "  B\t1 OPTIONAL ALL a b\n", Kind::UnknownResidue, "B", 1,
+       "Unkown aa B  in PTM:\n  B\t1 OPTIONAL ALL a b\n\n"},
+      {"CRLF echoed", "B 1 OPTIONAL ALL a b\r\n", Kind::UnknownResidue, "B", 1,
+       "Unkown aa B  in PTM:\nB 1 OPTIONAL ALL a b\r\n\n"},
+      {"last line without line feed", "B 1 OPTIONAL ALL a b", Kind::UnknownResidue, "B", 1,
+       "Unkown aa B  in PTM:\nB 1 OPTIONAL ALL a b\n"},
+      {"bare carriage return at the end of the file", "B 1 OPTIONAL ALL a b\r", Kind::UnknownResidue, "B", 1,
        "Unkown aa B  in PTM:\nB 1 OPTIONAL ALL a b\r\n"},
-      {"NUL byte inside the residue field", "S\0 1 OPTIONAL ALL a b\n"s,
+      {"NUL byte inside the residue field", "S\0 1 OPTIONAL ALL a b\n"s, Kind::UnknownResidue, "S\0"s, 1,
        "Unkown aa S\0  in PTM:\nS\0 1 OPTIONAL ALL a b\n\n"s},
-      {"residue error in a very long field", longField + " 1 OPTIONAL ALL a b\n",
+      {"residue error in a very long field", longField + " 1 OPTIONAL ALL a b\n", Kind::UnknownResidue, "q", 1,
        "Unkown aa q  in PTM:\n" + longField + " 1 OPTIONAL ALL a b\n\n"},
-      {"residues are checked before the region", "q 1 OPTIONAL 10 a b\n",
+      {"residues are checked before the region", "q 1 OPTIONAL 10 a b\n", Kind::UnknownResidue, "q", 1,
        "Unkown aa q  in PTM:\nq 1 OPTIONAL 10 a b\n\n"},
-      {"region 10", "S 1 OPTIONAL 10 a b\n", "Error: bad PTM region : 10\n"},
-      {"region -10", "S 1 OPTIONAL -10 a b\n", "Error: bad PTM region : -10\n"},
-      {"region number followed by letters", "S 1 OPTIONAL 12th a b\n", "Error: bad PTM region : 12th\n"},
-      {"overflowing region shown as written", "S 1 OPTIONAL 99999999999999999999 a b\n",
-       "Error: bad PTM region : 99999999999999999999\n"},
-      {"region just past int range", "S 1 OPTIONAL -2147483649 a b\n", "Error: bad PTM region : -2147483649\n"},
-      {"duplicate name", "S 1 OPTIONAL ALL a b\nT 2 FIXED ALL a c\n", "Error: a is already used!\n"},
-      {"first repeated name in list order", "S 1 OPTIONAL ALL a x\nS 1 OPTIONAL ALL b x\nS 1 OPTIONAL ALL b x\nS 1 OPTIONAL ALL a x\n",
-       "Error: b is already used!\n"},
+      {"region 10", "S 1 OPTIONAL 10 a b\n", Kind::BadRegion, "10", 1, "Error: bad PTM region : 10\n"},
+      {"region -10", "S 1 OPTIONAL -10 a b\n", Kind::BadRegion, "-10", 1, "Error: bad PTM region : -10\n"},
+      {"region number followed by letters", "S 1 OPTIONAL 12th a b\n", Kind::BadRegion, "12th", 1,
+       "Error: bad PTM region : 12th\n"},
+      {"overflowing region shown as written", "S 1 OPTIONAL 99999999999999999999 a b\n", Kind::BadRegion,
+       "99999999999999999999", 1, "Error: bad PTM region : 99999999999999999999\n"},
+      {"region just past int range", "S 1 OPTIONAL -2147483649 a b\n", Kind::BadRegion, "-2147483649", 1,
+       "Error: bad PTM region : -2147483649\n"},
+      {"duplicate name", "S 1 OPTIONAL ALL a b\nT 2 FIXED ALL a c\n", Kind::RepeatedName, "a", 2,
+       "Error: a is already used!\n"},
+      {"first repeated name in list order",
+       "S 1 OPTIONAL ALL a x\nS 1 OPTIONAL ALL b x\nS 1 OPTIONAL ALL b x\nS 1 OPTIONAL ALL a x\n", Kind::RepeatedName,
+       "b", 3, "Error: b is already used!\n"},
+      {"repeated name counted in file lines", "# names\n\nS 1 OPTIONAL ALL a x\nshort line\nT 1 OPTIONAL ALL a y\n",
+       Kind::RepeatedName, "a", 5, "Error: a is already used!\n"},
       {"later bad residue reported instead of an earlier duplicate",
-       "S 1 OPTIONAL ALL a b\nT 2 OPTIONAL ALL a c\nZ 3 OPTIONAL ALL d e\n",
+       "S 1 OPTIONAL ALL a b\nT 2 OPTIONAL ALL a c\nZ 3 OPTIONAL ALL d e\n", Kind::UnknownResidue, "Z", 3,
        "Unkown aa Z  in PTM:\nZ 3 OPTIONAL ALL d e\n\n"},
       {"later bad region reported instead of an earlier duplicate",
-       "S 1 OPTIONAL ALL a b\nT 2 OPTIONAL ALL a c\nY 3 OPTIONAL -12 d e\n",
+       "S 1 OPTIONAL ALL a b\nT 2 OPTIONAL ALL a c\nY 3 OPTIONAL -12 d e\n", Kind::BadRegion, "-12", 3,
        "Error: bad PTM region : -12\n"},
-      {"first faulty line wins", "S 1 OPTIONAL 11 a b\nq 1 OPTIONAL ALL c d\n", "Error: bad PTM region : 11\n"},
+      {"first faulty line wins", "S 1 OPTIONAL 11 a b\nq 1 OPTIONAL ALL c d\n", Kind::BadRegion, "11", 1,
+       "Error: bad PTM region : 11\n"},
   };
   for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string path = dir.write("ptms.txt", c.content);
+    const auto error = thrownBy<PtmFileError>([&] { readPtmDefinitions(path, tablesOnly()); });
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->kind(), c.kind) << c.name;
+    EXPECT_EQ(error->subject(), c.subject) << c.name;
+    EXPECT_EQ(error->file(), path) << c.name;
+    EXPECT_EQ(error->line(), c.line) << c.name;
+
     Config config = tablesOnly(false);
+    config.ptms.push_back(PtmDefinition{});
     const Captured run = readFile(config, c.content);
     EXPECT_TRUE(run.stopped) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.output, c.output) << c.name;
+    EXPECT_FALSE(config.ptmsLoaded) << c.name;
+    EXPECT_EQ(config.ptms.size(), 1u) << c.name << ": a failed read keeps the definitions";
+  }
+}
+
+TEST(PtmFile, ErrorsDescribeThemselvesOnOneLine) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string what;  // after "PATH:"
+  } cases[] = {
+      {"unknown residue", "S 1 OPTIONAL ALL a b\nS,q 1 OPTIONAL ALL c d\r\n",
+       "2: unknown residue 'q' in a PTM definition"},
+      {"bad region", "S 1 OPTIONAL 10 a b\n", "1: bad PTM region '10' (ALL, N_TERM, C_TERM or -9 to 9)"},
+      {"repeated name", "S 1 OPTIONAL ALL a b\nT 1 OPTIONAL ALL a c\n", "2: the PTM name 'a' is already used"},
+      {"control bytes written out", "S\x01 1 OPTIONAL ALL a b\n", "1: unknown residue 'S\\x01' in a PTM definition"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string path = dir.write("ptms.txt", c.content);
+    const auto error = thrownBy<PtmFileError>([&] { readPtmDefinitions(path, tablesOnly()); });
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->what(), path + ":" + c.what) << c.name;
   }
 }
 
@@ -223,14 +276,33 @@ TEST(PtmFile, NamesDifferingInCaseAreDistinct) {
   EXPECT_EQ(config.ptms.size(), 2u);
 }
 
-TEST(PtmFile, MissingFileStops) {
+TEST(PtmFile, UnreadablePathsStop) {
   ScratchDir dir;
-  const std::string path = dir.path() + "/absent.txt";
-  Config config = tablesOnly(false);
-  const Captured run = capture([&] { config.readPtmFile(path); });
-  EXPECT_TRUE(run.stopped);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "Error: couldn't open PTM file: " + path + "\n");
+  for (const std::string& path : dir.unreadablePaths()) {
+    const auto error = thrownBy<PtmFileError>([&] { readPtmDefinitions(path, tablesOnly()); });
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->kind(), Kind::CannotOpen) << path;
+    EXPECT_EQ(error->file(), path) << path;
+    EXPECT_EQ(error->line(), 0) << path;
+    EXPECT_EQ(error->what(), path + ": cannot open the PTM file") << path;
+
+    Config config = tablesOnly(false);
+    const Captured run = capture([&] { config.readPtmFile(path); });
+    EXPECT_TRUE(run.stopped) << path;
+    EXPECT_EQ(run.status, 1) << path;
+    EXPECT_EQ(run.output, "Error: couldn't open PTM file: " + path + "\n") << path;
+  }
+}
+
+TEST(PtmFile, DefinitionsReadWithoutAConfigOfTheirOwn) {
+  ScratchDir dir;
+  const std::string path = dir.write("ptms.txt", "S:T 80 OPTIONAL ALL ModA mA\nK 14 FIXED 2 ModB mB\n");
+  const Config labels = tablesOnly();
+  const std::vector<PtmDefinition> ptms = readPtmDefinitions(path, labels);
+  ASSERT_EQ(ptms.size(), 2u);
+  expectDefinition(ptms[0], {{19, 20}, 80.0, 1, ALL, 0, "ModA", "mA"}, "first");
+  expectDefinition(ptms[1], {{15}, 14.0, 0, OFFSET, 2, "ModB", "mB"}, "second");
+  EXPECT_TRUE(labels.ptms.empty());
 }
 
 TEST(PtmFile, ReadsOnlyOnce) {

@@ -21,7 +21,11 @@ TEST(MemoryBudget, SizesInMebibytesWithOneDecimal) {
     std::uint64_t bytes;
     const char* text;
   } cases[] = {
-      {0, "0.0 MiB"}, {MIB, "1.0 MiB"}, {MIB + MIB / 2, "1.5 MiB"}, {MIB / 10, "0.1 MiB"}, {3 * 1024 * MIB, "3072.0 MiB"},
+      {0, "0.0 MiB"},
+      {MIB, "1.0 MiB"},
+      {MIB + MIB / 2, "1.5 MiB"},
+      {MIB / 10, "0.1 MiB"},
+      {3 * 1024 * MIB, "3072.0 MiB"},
   };
   for (const Case& c : cases) EXPECT_EQ(describeBytes(c.bytes), c.text) << c.bytes;
 }
@@ -73,8 +77,8 @@ TEST(MemoryBudget, ShortagesDescribeThemselves) {
     EXPECT_EQ(c.error.wasEstimated(), c.estimated) << c.name;
     EXPECT_STREQ(c.error.what(), c.what) << c.name;
   }
-  EXPECT_STREQ(FileTooLarge("big.txt").what(), "not enough memory to read the file big.txt");
-  EXPECT_EQ(FileTooLarge("big.txt").path(), "big.txt");
+  EXPECT_STREQ(FileTooLarge("big.txt").what(), "big.txt: not enough memory to read it");
+  EXPECT_EQ(FileTooLarge("big.txt").file(), "big.txt");
 }
 
 }  // namespace

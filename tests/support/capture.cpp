@@ -73,6 +73,12 @@ std::string ScratchDir::write(const std::string& name, const std::string& conten
   return file;
 }
 
+std::vector<std::string> ScratchDir::unreadablePaths() const {
+  const std::string folder = path_ + "/folder";
+  std::filesystem::create_directory(folder);
+  return {path_ + "/absent.txt", folder};
+}
+
 void inDirectory(const std::string& dir, const std::function<void()>& body) {
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(dir);

@@ -40,6 +40,8 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
   // Writes a file (bytes exactly as given) and returns its path.
   std::string write(const std::string& name, const std::string& content) const;
+  // Two paths no reader can read: a file that does not exist and a directory.
+  std::vector<std::string> unreadablePaths() const;
   const std::string& path() const { return path_; }
 
  private:

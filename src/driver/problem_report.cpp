@@ -8,6 +8,7 @@
 #include "common/fatal_stop.h"
 #include "common/memory_budget.h"
 #include "common/text_file.h"
+#include "sequence/protein_sequence.h"
 
 namespace tessaline {
 namespace {
@@ -75,6 +76,20 @@ void writeProblem(std::ostream& out, const PeptideError& error) {
   }
 }
 
+void writeProblem(std::ostream& out, const SequenceFileError& error) {
+  switch (error.kind()) {
+    case SequenceFileError::Kind::CannotOpen:
+      out << "Error: couldn't open file for reading :" << std::endl << error.file() << std::endl;
+      break;
+    case SequenceFileError::Kind::UnknownMod:
+      out << "Error: unknown mod '" << error.subject() << "' !" << std::endl;
+      break;
+    case SequenceFileError::Kind::UnknownModResidue:
+      out << "Error: unknows mod AA '" << error.subject() << "' !" << std::endl;
+      break;
+  }
+}
+
 // Every message ends with a line end that flushes; the stop then pauses when
 // the tool was started from a terminal.
 template <typename Error>
@@ -95,6 +110,8 @@ void stopOnProblem(const std::function<void()>& body) {
   } catch (const PtmFileError& error) {
     stopWith(error);
   } catch (const PeptideError& error) {
+    stopWith(error);
+  } catch (const SequenceFileError& error) {
     stopWith(error);
   }
 }

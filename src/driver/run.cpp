@@ -29,7 +29,10 @@ int runAlignment(int argc, const char* const* argv) {
   PeakList peakList;
   peakList.read(options.peakListPath, options.ppm, options.ppm);
   ProteinSequence protein;
-  protein.read(options.sequencePath, config);
+  if (!protein.read(options.sequencePath, config)) {
+    // An empty file is no error yet: the alignment stops on the protein without residues.
+    std::cout << "Warning: no sequence was read from :" << std::endl << options.sequencePath << std::endl;
+  }
   std::vector<CutCandidate> candidates;
   peakList.makeCutCandidates(model, candidates);
 

@@ -1,10 +1,8 @@
 #include "sequence/protein_sequence.h"
 
-#include <iostream>
 #include <string_view>
 
 #include "chem/peptide.h"
-#include "common/fatal_stop.h"
 #include "common/number_scan.h"
 #include "common/text_file.h"
 
@@ -40,7 +38,20 @@ std::vector<std::string> splitEntryFields(const std::string& entry) {
   return fields;
 }
 
-void readDeclaredMods(const Config& config, const std::string& line, std::vector<DeclaredMod>& mods) {
+std::string describe(SequenceFileError::Kind kind, const std::string& subject) {
+  switch (kind) {
+    case SequenceFileError::Kind::CannotOpen:
+      return "cannot open the sequence file";
+    case SequenceFileError::Kind::UnknownMod:
+      return "unknown modification " + quotedForMessage(subject) + " in the #MODS line";
+    case SequenceFileError::Kind::UnknownModResidue:
+      return "unknown residue label " + quotedForMessage(subject) + " in the #MODS line";
+  }
+  return {};
+}
+
+void readDeclaredMods(const Config& config, const std::string& path, const std::string& line, long lineNumber,
+                      std::vector<DeclaredMod>& mods) {
   for (const std::string& word : splitWords(line)) {
     if (word.size() < 2) break;
     if (word[0] == '#') continue;
@@ -48,13 +59,11 @@ void readDeclaredMods(const Config& config, const std::string& line, std::vector
     DeclaredMod mod;
     mod.ptmIndex = config.findPtm(fields[0]);
     if (mod.ptmIndex == -1) {
-      std::cout << "Error: unknown mod '" << fields[0] << "' !" << std::endl;
-      pauseAndExit(1);
+      throw SequenceFileError(SequenceFileError::Kind::UnknownMod, path, lineNumber, fields[0]);
     }
     mod.residueIndex = config.labelToIndex(fields[1]);
     if (mod.residueIndex == -1) {
-      std::cout << "Error: unknows mod AA '" << fields[1] << "' !" << std::endl;
-      pauseAndExit(1);
+      throw SequenceFileError(SequenceFileError::Kind::UnknownModResidue, path, lineNumber, fields[1]);
     }
     std::size_t pos = 0;
     if (scanInt(fields[2], pos, mod.position) != ScanResult::Ok) mod.position = -1;
@@ -64,17 +73,16 @@ void readDeclaredMods(const Config& config, const std::string& line, std::vector
 
 }  // namespace
 
+SequenceFileError::SequenceFileError(Kind kind, const std::string& path, long lineNumber, const std::string& subject)
+    : InputError(path, lineNumber, describe(kind, subject)), kind_(kind), subject_(subject) {}
+
 bool ProteinSequence::read(const std::string& path, const Config& readConfig) {
   config = &readConfig;
   std::vector<TextLine> lines;
   if (readTextLines(path, lines) != ReadStatus::Ok) {
-    std::cout << "Error: couldn't open file for reading :" << std::endl << path << std::endl;
-    pauseAndExit(1);
+    throw SequenceFileError(SequenceFileError::Kind::CannotOpen, path, 0, {});
   }
-  if (lines.empty()) {
-    std::cout << "Warning: no sequence was read from :" << std::endl << path << std::endl;
-    return false;
-  }
+  if (lines.empty()) return false;
   residues.clear();
   declaredMods.clear();
   text.clear();
@@ -90,7 +98,7 @@ bool ProteinSequence::read(const std::string& path, const Config& readConfig) {
     ++current;
   }
   if (lineAt(current).compare(0, 4, "#MOD") == 0) {
-    readDeclaredMods(readConfig, lineAt(current), declaredMods);
+    readDeclaredMods(readConfig, path, lineAt(current), static_cast<long>(current) + 1, declaredMods);
     ++current;
   }
   for (;; ++current) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "chem/peptide.h"
 #include "support/capture.h"
 #include "support/fixtures.h"
 #include "support/parse_error.h"
@@ -19,6 +19,7 @@ using testing::Captured;
 using testing::inDirectory;
 using testing::parseError;
 using testing::ScratchDir;
+using testing::thrownBy;
 
 // ModA is index 0, ModB index 1.
 Config configWithMods() {
@@ -111,33 +112,31 @@ TEST(ProteinSequence, ReadsHeaderModificationsAndSequenceLines) {
   }
 }
 
-TEST(ProteinSequence, FaultyFilesStop) {
+TEST(ProteinSequence, FaultySequenceLinesStopWithThePeptideError) {
   const Config config = configWithMods();
   struct Case {
     const char* name;
     std::string file;
+    std::string line;  // the line the parser was given
+    std::size_t position;
     std::string output;
   } cases[] = {
-      {"second header line", ">h\n>h2\nAC\n", parseError(">h2", 0, "Bad token: >")},
-      {"modifications line after the sequence", "ACD\n#MODS ModA:S:1\n", parseError("#MODS ModA:S:1", 0, "Bad token: #")},
-      {"lower-case sequence", ">h\nacd\n", parseError("acd", 0, "Bad token: a")},
-      {"bare carriage return at the end of the file", "AC\r", parseError("AC\r", 1, "Bad AA label: 'C\r'")},
-      {"error on a later line", "ACD\nE*F\n", parseError("E*F", 0, "Bad AA label: 'E*'")},
-      {"lower-case residue label", "#MODS ModA:s:3\n", "Error: unknows mod AA 's' !\n"},
-      {"unknown name", "#MODS Phospho:S:3\n", "Error: unknown mod 'Phospho' !\n"},
-      {"name checked before label", "#MODS Nope:s:3\n", "Error: unknown mod 'Nope' !\n"},
-      {"names match exactly", "#MODS moda:S:3\n", "Error: unknown mod 'moda' !\n"},
-      {"missing label", "#MODS ModA:\n", "Error: unknows mod AA '' !\n"},
-      {"empty label", "#MODS ModA::3\n", "Error: unknows mod AA '' !\n"},
-      {"name alone", "#MODS ModA\n", "Error: unknows mod AA '' !\n"},
-      {"empty name", "#MODS :S:3\n", "Error: unknown mod '' !\n"},
-      {"B is no label", "#MODS ModA:B:3\n", "Error: unknows mod AA 'B' !\n"},
-      {"a good entry before a bad one", "#MODS ModA:S:1 ModC:T:2\n", "Error: unknown mod 'ModC' !\n"},
+      {"second header line", ">h\n>h2\nAC\n", ">h2", 0, parseError(">h2", 0, "Bad token: >")},
+      {"modifications line after the sequence", "ACD\n#MODS ModA:S:1\n", "#MODS ModA:S:1", 0,
+       parseError("#MODS ModA:S:1", 0, "Bad token: #")},
+      {"lower-case sequence", ">h\nacd\n", "acd", 0, parseError("acd", 0, "Bad token: a")},
+      {"bare carriage return at the end of the file", "AC\r", "AC\r", 1, parseError("AC\r", 1, "Bad AA label: 'C\r'")},
+      {"error on a later line", "ACD\nE*F\n", "E*F", 0, parseError("E*F", 0, "Bad AA label: 'E*'")},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     const std::string path = dir.write("seq.txt", c.file);
     ProteinSequence sequence;
+    const auto error = thrownBy<PeptideError>([&] { sequence.read(path, config); });
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->text(), c.line) << c.name;
+    EXPECT_EQ(error->position(), c.position) << c.name;
+
     const Captured run = capture([&] { sequence.read(path, config); });
     EXPECT_TRUE(run.stopped) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
@@ -145,7 +144,73 @@ TEST(ProteinSequence, FaultyFilesStop) {
   }
 }
 
-TEST(ProteinSequence, EmptyFileWarnsAndKeepsWhatWasRead) {
+TEST(ProteinSequence, FaultyModificationsStop) {
+  const Config config = configWithMods();
+  using Kind = SequenceFileError::Kind;
+  struct Case {
+    const char* name;
+    std::string file;
+    Kind kind;
+    std::string subject;
+    long line;
+    std::string output;
+  } cases[] = {
+      {"lower-case residue label", "#MODS ModA:s:3\n", Kind::UnknownModResidue, "s", 1,
+       "Error: unknows mod AA 's' !\n"},
+      {"unknown name", "#MODS Phospho:S:3\n", Kind::UnknownMod, "Phospho", 1, "Error: unknown mod 'Phospho' !\n"},
+      {"name checked before label", "#MODS Nope:s:3\n", Kind::UnknownMod, "Nope", 1, "Error: unknown mod 'Nope' !\n"},
+      {"names match exactly", "#MODS moda:S:3\n", Kind::UnknownMod, "moda", 1, "Error: unknown mod 'moda' !\n"},
+      {"missing label", "#MODS ModA:\n", Kind::UnknownModResidue, "", 1, "Error: unknows mod AA '' !\n"},
+      {"empty label", "#MODS ModA::3\n", Kind::UnknownModResidue, "", 1, "Error: unknows mod AA '' !\n"},
+      {"name alone", "#MODS ModA\n", Kind::UnknownModResidue, "", 1, "Error: unknows mod AA '' !\n"},
+      {"empty name", "#MODS :S:3\n", Kind::UnknownMod, "", 1, "Error: unknown mod '' !\n"},
+      {"B is no label", "#MODS ModA:B:3\n", Kind::UnknownModResidue, "B", 1, "Error: unknows mod AA 'B' !\n"},
+      {"a good entry before a bad one", "#MODS ModA:S:1 ModC:T:2\n", Kind::UnknownMod, "ModC", 1,
+       "Error: unknown mod 'ModC' !\n"},
+      {"modifications line after the header", ">h\n#MODS ModA:S:1 ModC:T:2\n", Kind::UnknownMod, "ModC", 2,
+       "Error: unknown mod 'ModC' !\n"},
+      {"NUL byte in a name", "#MODS Mod\0A:S:1\n"s, Kind::UnknownMod, "Mod\0A"s, 1,
+       "Error: unknown mod 'Mod\0A' !\n"s},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string path = dir.write("seq.txt", c.file);
+    ProteinSequence sequence;
+    const auto error = thrownBy<SequenceFileError>([&] { sequence.read(path, config); });
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->kind(), c.kind) << c.name;
+    EXPECT_EQ(error->subject(), c.subject) << c.name;
+    EXPECT_EQ(error->file(), path) << c.name;
+    EXPECT_EQ(error->line(), c.line) << c.name;
+
+    const Captured run = capture([&] { sequence.read(path, config); });
+    EXPECT_TRUE(run.stopped) << c.name;
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.output, c.output) << c.name;
+  }
+}
+
+TEST(ProteinSequence, ErrorsDescribeThemselvesOnOneLine) {
+  const Config config = configWithMods();
+  ScratchDir dir;
+  struct Case {
+    std::string file;
+    std::string what;  // after "PATH:"
+  } cases[] = {
+      {"#MODS Phospho:S:3\n", "1: unknown modification 'Phospho' in the #MODS line"},
+      {">h\n#MODS ModA:s:3\n", "2: unknown residue label 's' in the #MODS line"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write("seq.txt", c.file);
+    ProteinSequence sequence;
+    const auto error = thrownBy<SequenceFileError>([&] { sequence.read(path, config); });
+    ASSERT_TRUE(error) << c.file;
+    EXPECT_EQ(error->what(), path + ":" + c.what);
+  }
+}
+
+// The warning is the driver's (tests/driver/run_test.cpp); the reader only says so.
+TEST(ProteinSequence, EmptyFileReadsAsNothingAndKeepsWhatWasRead) {
   const Config config = configWithMods();
   ScratchDir dir;
   const std::string full = dir.write("full.txt", ">first\nACD\n");
@@ -158,7 +223,7 @@ TEST(ProteinSequence, EmptyFileWarnsAndKeepsWhatWasRead) {
   });
   ASSERT_FALSE(run.stopped) << run.output;
   EXPECT_FALSE(result);
-  EXPECT_EQ(run.output, "Warning: no sequence was read from :\n" + empty + "\n");
+  EXPECT_EQ(run.output, "");
   EXPECT_EQ(sequence.name, "first");
   EXPECT_EQ(sequence.residues, indicesOf(config, "ACD"));
 }
@@ -166,10 +231,14 @@ TEST(ProteinSequence, EmptyFileWarnsAndKeepsWhatWasRead) {
 TEST(ProteinSequence, UnreadablePathsStop) {
   const Config config = configWithMods();
   ScratchDir dir;
-  std::filesystem::create_directory(dir.path() + "/folder");
-  const std::string paths[] = {dir.path() + "/absent.txt", dir.path() + "/folder"};
-  for (const std::string& path : paths) {
+  for (const std::string& path : dir.unreadablePaths()) {
     ProteinSequence sequence;
+    const auto error = thrownBy<SequenceFileError>([&] { sequence.read(path, config); });
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->kind(), SequenceFileError::Kind::CannotOpen) << path;
+    EXPECT_EQ(error->file(), path) << path;
+    EXPECT_EQ(error->what(), path + ": cannot open the sequence file") << path;
+
     const Captured run = capture([&] { sequence.read(path, config); });
     EXPECT_TRUE(run.stopped) << path;
     EXPECT_EQ(run.status, 1) << path;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "search/spectrum_cuts.h"
+#include "spectrum/fragmentation_model.h"
 
 namespace tessaline::search {
 namespace {
@@ -67,24 +68,35 @@ void FragmentIndex::visitWindow(const std::vector<Entry>& entries, double mass, 
   for (; it != entries.end() && it->mass <= high; ++it) visit(it->protein);
 }
 
-std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks, double ppm, std::size_t keep,
-                                                  FilterScratch& scratch) const {
+std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm,
+                                                  std::size_t keep, FilterScratch& scratch) const {
   std::vector<std::uint16_t>& counts = scratch.counts;
   counts.assign(numProteins_ * NUM_COUNTERS, 0);
   auto bump = [&counts](std::size_t at) {
     if (counts[at] < UINT16_MAX) ++counts[at];
   };
-  for (const Peak& peak : peaks) {
-    const double tolerance = ppm * peak.mass * 1e-6;
-    const double prefix = peak.mass - C_ION_OFFSET;
+  auto prefixHits = [&](double prefix, double tolerance) {
     visitWindow(prefixes_, prefix, tolerance, [&](std::uint32_t tagged) {
       bump((tagged >> 1) * NUM_COUNTERS + ((tagged & 1) ? AFTER_MET : AS_IS));
     });
     visitWindow(prefixes_, prefix - ACETYL_MASS, tolerance, [&](std::uint32_t tagged) {
       bump((tagged >> 1) * NUM_COUNTERS + ((tagged & 1) ? AFTER_MET_ACETYL : AS_IS_ACETYL));
     });
-    visitWindow(suffixes_, peak.mass - Z_ION_SUFFIX_OFFSET, tolerance,
-                [&](std::uint32_t protein) { bump(protein * NUM_COUNTERS + SUFFIX); });
+  };
+  auto suffixHits = [&](double suffix, double tolerance) {
+    visitWindow(suffixes_, suffix, tolerance, [&](std::uint32_t protein) { bump(protein * NUM_COUNTERS + SUFFIX); });
+  };
+  const double residues = precursorMass - WATER_MASS;
+  for (const Peak& peak : peaks) {
+    const double tolerance = ppm * peak.mass * 1e-6;
+    const double cPrefix = peak.mass - C_ION_OFFSET;
+    const double zSuffix = peak.mass - Z_ION_SUFFIX_OFFSET;
+    prefixHits(cPrefix, tolerance);
+    suffixHits(zSuffix, tolerance);
+    // Read against the precursor, a peak keeps its own tolerance: a wider
+    // window lets in more chance hits than the precursor's error loses.
+    prefixHits(residues - zSuffix, tolerance);
+    suffixHits(residues - cPrefix, tolerance);
   }
   std::vector<FilterHit> hits;
   for (std::size_t protein = 0; protein < numProteins_; ++protein) {

@@ -1,12 +1,14 @@
 // The candidate filter: every prefix and suffix residue mass of the database
-// in one sorted array each. A spectrum's peaks, read as c ions (prefixes) and
-// as z ions (suffixes), each look up their window, and every protein counts
-// its hits; the proteins with the most go on to the alignment.
+// in one sorted array each. Each peak, read as a c ion and as a z ion, gives
+// a prefix mass (the c ion's own, or the precursor less the z ion) and a
+// suffix mass (the z ion's own, or the precursor less the c ion); each looks
+// up its window, and every protein counts its hits. The proteins with the
+// most go on to the alignment.
 //
 // Prefix hits tell a protein whose N-terminus is intact up to the first shift,
 // suffix hits one whose C-terminus is intact after the last shift, so a
 // proteoform with unexplained shifts, or one end truncated, still scores from
-// the other end; the precursor mass is not used at all.
+// the other end.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +36,8 @@ class FragmentIndex {
 
   // The `keep` best proteins, best first (ties: database order), those with
   // no hit left out.
-  std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, double ppm, std::size_t keep,
-                                     FilterScratch& scratch) const;
+  std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm,
+                                     std::size_t keep, FilterScratch& scratch) const;
 
   std::size_t memoryBytes() const;
 

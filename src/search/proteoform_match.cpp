@@ -13,7 +13,7 @@ namespace {
 
 // Starts aligned per protein: the best by the cuts on their diagonal, and
 // those within a margin of it.
-constexpr std::size_t MAX_STARTS = 3;
+constexpr std::size_t MAX_STARTS = 2;
 constexpr int START_VOTE_MARGIN = 2;
 // A start after an N-terminal truncation needs this many cuts on its diagonal.
 constexpr int MIN_TRUNCATION_VOTES = 3;

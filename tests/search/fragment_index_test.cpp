@@ -23,7 +23,7 @@ TEST(FragmentIndex, KeepsTheTrueProteinOfEveryKindOfProteoform) {
       const SearchProtein& truth = proteins[random() % proteins.size()];
       const auto form = testing::proteoformOf(truth, kind, random);
       const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.25, 60);
-      const std::vector<FilterHit> hits = index.topProteins(spectrum.peaks, 10.0, 10, scratch);
+      const std::vector<FilterHit> hits = index.topProteins(spectrum.peaks, spectrum.precursorMasses[0], 10.0, 10, scratch);
       const auto found = std::find_if(hits.begin(), hits.end(),
                                       [&](const FilterHit& hit) { return hit.protein == truth.order; });
       EXPECT_NE(found, hits.end()) << kind.name << ", trial " << trial;
@@ -47,10 +47,10 @@ TEST(FragmentIndex, OnlyTheFormsAskedForCount) {
   FilterScratch scratch;
   const FragmentIndex withAcetyl({protein}, {NTermForm::NME_ACETYLATION});
   const FragmentIndex without({protein}, {NTermForm::NONE, NTermForm::NME});
-  const auto hits = withAcetyl.topProteins(peaks, 10.0, 5, scratch);
+  const auto hits = withAcetyl.topProteins(peaks, 0.0, 10.0, 5, scratch);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].score, 9u);
-  EXPECT_TRUE(without.topProteins(peaks, 10.0, 5, scratch).empty());
+  EXPECT_TRUE(without.topProteins(peaks, 0.0, 10.0, 5, scratch).empty());
 }
 
 }  // namespace

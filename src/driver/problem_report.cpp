@@ -9,6 +9,7 @@
 #include "common/memory_budget.h"
 #include "common/text_file.h"
 #include "sequence/protein_sequence.h"
+#include "spectrum/peak_list.h"
 
 namespace tessaline {
 namespace {
@@ -90,6 +91,19 @@ void writeProblem(std::ostream& out, const SequenceFileError& error) {
   }
 }
 
+void writeProblem(std::ostream& out, const PeakListError& error) {
+  switch (error.kind()) {
+    case PeakListError::Kind::CannotOpen:
+      out << "Error: couldn't open mono isotopic mass list for reading:" << std::endl << error.file() << std::endl;
+      break;
+    case PeakListError::Kind::BadPrecursorMass:
+      // The mass in the stream's notation, which nothing before the peak list changes.
+      out << "Error bad value parsed for precursor mass: " << error.precursorMass() << std::endl;
+      out << "In line: " << error.headerLine() << std::endl;
+      break;
+  }
+}
+
 // Every message ends with a line end that flushes; the stop then pauses when
 // the tool was started from a terminal.
 template <typename Error>
@@ -112,6 +126,8 @@ void stopOnProblem(const std::function<void()>& body) {
   } catch (const PeptideError& error) {
     stopWith(error);
   } catch (const SequenceFileError& error) {
+    stopWith(error);
+  } catch (const PeakListError& error) {
     stopWith(error);
   }
 }

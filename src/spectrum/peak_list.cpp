@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <string>
 
-#include "common/fatal_stop.h"
 #include "common/number_scan.h"
 #include "common/text_file.h"
 
@@ -26,7 +25,20 @@ Peak readPeakLine(const std::string& line) {
   return peak;
 }
 
+std::string describe(PeakListError::Kind kind, const std::string& headerLine) {
+  if (kind == PeakListError::Kind::CannotOpen) return "cannot open the peak list";
+  return "the precursor line " + quotedForMessage(headerLine) + " does not start with a mass above 0 and at most " +
+         std::to_string(static_cast<long>(MAX_PRECURSOR_MASS));
+}
+
 }  // namespace
+
+PeakListError::PeakListError(Kind kind, const std::string& path, long lineNumber, double precursorMass,
+                             const std::string& headerLine)
+    : InputError(path, lineNumber, describe(kind, headerLine)),
+      kind_(kind),
+      precursorMass_(precursorMass),
+      headerLine_(headerLine) {}
 
 int PeakList::read(const std::string& listPath, double precursorTolerancePpm, double fragmentTolerancePpm) {
   path = listPath;
@@ -34,14 +46,12 @@ int PeakList::read(const std::string& listPath, double precursorTolerancePpm, do
   fragmentPpm = fragmentTolerancePpm < 0 ? precursorTolerancePpm : fragmentTolerancePpm;
 
   std::vector<TextLine> lines;
-  if (readTextLines(path, lines) != ReadStatus::Ok) {
-    std::cout << "Error: couldn't open mono isotopic mass list for reading:" << std::endl << path << std::endl;
-    pauseAndExit(1);
-  }
+  if (readTextLines(path, lines) != ReadStatus::Ok) throw PeakListError(PeakListError::Kind::CannotOpen, path, 0);
 
   std::size_t current = 0;
   while (current < lines.size() && !lines[current].text.empty() && lines[current].text[0] == '#') ++current;
   const std::string header = current < lines.size() ? lines[current].text : std::string();
+  const long headerNumber = current < lines.size() ? static_cast<long>(current) + 1 : 0;
 
   precursorMass = -1.0;
   totalIntensity = -1.0f;
@@ -52,9 +62,7 @@ int PeakList::read(const std::string& listPath, double precursorTolerancePpm, do
     totalIntensity = -1.0f;
   }
   if (!(precursorMass > 0.0) || precursorMass > MAX_PRECURSOR_MASS) {
-    std::cout << "Error bad value parsed for precursor mass: " << precursorMass << std::endl;
-    std::cout << "In line: " << header << std::endl;
-    pauseAndExit(1);
+    throw PeakListError(PeakListError::Kind::BadPrecursorMass, path, headerNumber, precursorMass, header);
   }
 
   peaks.clear();

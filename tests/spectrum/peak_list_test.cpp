@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@ namespace {
 using testing::capture;
 using testing::Captured;
 using testing::ScratchDir;
+using testing::thrownBy;
 
 struct P {
   double mass;
@@ -133,33 +134,49 @@ std::string precursorError(const std::string& value, const std::string& line) {
 }
 
 TEST(PeakList, BadPrecursorMassStops) {
-  const std::string longComment = "#" + std::string(200, 'c');
+  const std::string longComment = std::string("#").append(200, 'c');
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* name;
     std::string file;
+    double mass;  // as the error holds it
+    std::string header;
+    long line;
     std::string output;
   } cases[] = {
-      {"zero", "0\n1000 1\n", precursorError("0", "0")},
-      {"negative", "-5\n", precursorError("-5", "-5")},
-      {"letters", "abc\n", precursorError("-1", "abc")},
-      {"empty file", "", precursorError("-1", "")},
-      {"comments only", "#one\n# two\n", precursorError("-1", "")},
-      {"long comment only", longComment + "\n", precursorError("-1", "")},
-      {"blank before #", " #x\n1000\n", precursorError("-1", " #x")},
-      {"empty header line", "\n11000\n", precursorError("-1", "")},
-      {"just above the largest mass", "10000000.5\n", precursorError("1e+07", "10000000.5")},
-      {"far above the largest mass", "12345678\n", precursorError("1.23457e+07", "12345678")},
-      {"too large for a double", "1e400\n", precursorError("inf", "1e400")},
-      {"too negative for a double", "-1e400 5\n", precursorError("-inf", "-1e400 5")},
-      {"inf is no number", "inf\n", precursorError("-1", "inf")},
-      {"nan is no number", "nan\n", precursorError("-1", "nan")},
-      {"line shown without its CRLF", "abc\r\n", precursorError("-1", "abc")},
-      {"long header shown whole", "x" + std::string(200, 'y'), precursorError("-1", "x" + std::string(200, 'y'))},
+      {"zero", "0\n1000 1\n", 0.0, "0", 1, precursorError("0", "0")},
+      {"negative", "-5\n", -5.0, "-5", 1, precursorError("-5", "-5")},
+      {"letters", "abc\n", -1.0, "abc", 1, precursorError("-1", "abc")},
+      {"empty file", "", -1.0, "", 0, precursorError("-1", "")},
+      {"comments only", "#one\n# two\n", -1.0, "", 0, precursorError("-1", "")},
+      {"long comment only", longComment + "\n", -1.0, "", 0, precursorError("-1", "")},
+      {"blank before #", " #x\n1000\n", -1.0, " #x", 1, precursorError("-1", " #x")},
+      {"empty header line", "\n11000\n", -1.0, "", 1, precursorError("-1", "")},
+      {"header after comments", "#a\n#b\n-3 4\n", -3.0, "-3 4", 3, precursorError("-3", "-3 4")},
+      {"just above the largest mass", "10000000.5\n", 10000000.5, "10000000.5", 1,
+       precursorError("1e+07", "10000000.5")},
+      {"far above the largest mass", "12345678\n", 12345678.0, "12345678", 1,
+       precursorError("1.23457e+07", "12345678")},
+      {"too large for a double", "1e400\n", inf, "1e400", 1, precursorError("inf", "1e400")},
+      {"too negative for a double", "-1e400 5\n", -inf, "-1e400 5", 1, precursorError("-inf", "-1e400 5")},
+      {"inf is no number", "inf\n", -1.0, "inf", 1, precursorError("-1", "inf")},
+      {"nan is no number", "nan\n", -1.0, "nan", 1, precursorError("-1", "nan")},
+      {"line shown without its CRLF", "abc\r\n", -1.0, "abc", 1, precursorError("-1", "abc")},
+      {"long header shown whole", "x" + std::string(200, 'y'), -1.0, "x" + std::string(200, 'y'), 1,
+       precursorError("-1", "x" + std::string(200, 'y'))},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     const std::string path = dir.write("peaks.txt", c.file);
     PeakList list;
+    const auto error = thrownBy<PeakListError>([&] { list.read(path, 10.0, 10.0); });
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->kind(), PeakListError::Kind::BadPrecursorMass) << c.name;
+    EXPECT_EQ(error->precursorMass(), c.mass) << c.name;
+    EXPECT_EQ(error->headerLine(), c.header) << c.name;
+    EXPECT_EQ(error->file(), path) << c.name;
+    EXPECT_EQ(error->line(), c.line) << c.name;
+
     const Captured run = capture([&] { list.read(path, 10.0, 10.0); });
     EXPECT_TRUE(run.stopped) << c.name;
     EXPECT_EQ(run.status, 1) << c.name;
@@ -167,12 +184,26 @@ TEST(PeakList, BadPrecursorMassStops) {
   }
 }
 
+TEST(PeakList, ErrorsDescribeThemselvesOnOneLine) {
+  ScratchDir dir;
+  const std::string path = dir.write("peaks.txt", "#scan 3\nabc\r\n1000 1\n");
+  PeakList list;
+  const auto error = thrownBy<PeakListError>([&] { list.read(path, 10.0, 10.0); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->what(),
+            path + ":2: the precursor line 'abc' does not start with a mass above 0 and at most 10000000");
+}
+
 TEST(PeakList, UnreadablePathsStop) {
   ScratchDir dir;
-  std::filesystem::create_directory(dir.path() + "/folder");
-  const std::string paths[] = {dir.path() + "/absent.txt", dir.path() + "/folder"};
-  for (const std::string& path : paths) {
+  for (const std::string& path : dir.unreadablePaths()) {
     PeakList list;
+    const auto error = thrownBy<PeakListError>([&] { list.read(path, 10.0, 10.0); });
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->kind(), PeakListError::Kind::CannotOpen) << path;
+    EXPECT_EQ(error->file(), path) << path;
+    EXPECT_EQ(error->what(), path + ": cannot open the peak list") << path;
+
     const Captured run = capture([&] { list.read(path, 10.0, 10.0); });
     EXPECT_TRUE(run.stopped) << path;
     EXPECT_EQ(run.status, 1) << path;

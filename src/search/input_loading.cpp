@@ -21,15 +21,19 @@ LoadedSpectra loadSpectra(const std::string& path) {
   msalign::MsalignReader reader(in, path);
   for (msalign::Spectrum block; reader.next(block);) {
     std::string reason;
+    std::string kind;
     if (block.peaks.empty()) {
       reason = "no peaks";
+      kind = "without peaks";
     } else if (block.precursorMasses.empty()) {
       reason = "no precursor mass";
+      kind = "without precursor mass";
     } else if (!isElectronActivation(block.activation)) {
       reason = "activation " + block.activation + ", not ETD or ECD";
+      kind = "not ETD or ECD";
     }
     if (!reason.empty()) {
-      loaded.skipped.push_back({block.id, block.beginLine, reason});
+      loaded.skipped.push_back({block.id, block.beginLine, reason, kind});
       continue;
     }
     SearchSpectrum spectrum;

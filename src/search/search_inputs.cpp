@@ -10,12 +10,13 @@ PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entr
   prepared.proteins.reserve(entries.size());
   for (const database::ProteinEntry& entry : entries) {
     if (entry.sequence.empty()) {
-      prepared.skipped.push_back({entry.accession, entry.headerLine, "no residues"});
+      prepared.skipped.push_back({entry.accession, entry.headerLine, "no residues", "without residues"});
       continue;
     }
     if (const std::optional<char> residue = firstNonStandardResidue(entry.sequence)) {
-      prepared.skipped.push_back(
-          {entry.accession, entry.headerLine, std::string("non-standard residue '") + *residue + "'"});
+      prepared.skipped.push_back({entry.accession, entry.headerLine,
+                                  std::string("non-standard residue '") + *residue + "'",
+                                  "with a non-standard residue"});
       continue;
     }
     SearchProtein protein;

@@ -18,6 +18,7 @@ struct SkippedInput {
   std::string name;  // accession or spectrum ID
   long line = 0;     // where it starts in its file
   std::string reason;
+  std::string kind;  // the reason without its details, for the summary
 };
 
 struct PreparedProteins {

@@ -79,6 +79,12 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   app.add_flag("-q,--quiet", options.quiet, "no progress on standard error");
 
   ParsedCommandLine parsed;
+  if (argc <= 1) {
+    std::cerr << "Usage: tessaline-search [OPTIONS] SPECTRA.msalign DATABASE.fasta\n"
+                 "Try 'tessaline-search --help' for more information.\n";
+    parsed.exitStatus = 2;
+    return parsed;
+  }
   try {
     app.parse(argc, argv);
     std::string unknown;

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iomanip>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -76,6 +78,26 @@ class Progress {
   Clock::time_point start_;
   double lastShown_ = -1.0;
 };
+
+std::string counted(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// " (2 without peaks, 1 not ETD or ECD)", or nothing.
+std::string skippedKinds(const std::vector<SkippedInput>& skipped) {
+  std::vector<std::pair<std::string, std::size_t>> kinds;
+  for (const SkippedInput& item : skipped) {
+    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == item.kind; });
+    if (it == kinds.end()) {
+      kinds.emplace_back(item.kind, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  std::string text;
+  for (const auto& [kind, count] : kinds) text += (text.empty() ? " (" : ", ") + std::to_string(count) + " " + kind;
+  return text.empty() ? text : text + ")";
+}
 
 std::string commandLineText(int argc, const char* const* argv) {
   std::string text;
@@ -186,13 +208,15 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     }
   }
 
-  std::cerr << TOOL << ": " << loaded.spectra.size() + loaded.skipped.size() << " spectra read, "
-            << loaded.skipped.size() << " skipped; " << entries.size() << " proteins read, "
-            << prepared.skipped.size() << " skipped; " << stats.fills << " alignments";
+  std::cerr << TOOL << ": spectra: " << loaded.spectra.size() + loaded.skipped.size() << " read, "
+            << loaded.skipped.size() << " skipped" << skippedKinds(loaded.skipped) << '\n';
+  std::cerr << TOOL << ": proteins: " << entries.size() << " read, " << prepared.skipped.size() << " skipped"
+            << skippedKinds(prepared.skipped) << '\n';
+  std::cerr << TOOL << ": " << counted(stats.fills, "alignment", "alignments");
   if (stats.tooLarge > 0) std::cerr << " (" << stats.tooLarge << " too large, left out)";
-  std::cerr << "; " << hits << " spectra with a hit; " << std::fixed;
-  std::cerr.precision(1);
-  std::cerr << totalSeconds << " s; results in " << outputDir << '\n';
+  std::cerr << "; " << counted(hits, "spectrum", "spectra") << " with a hit\n";
+  std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
+            << outputDir << '\n';
   return 0;
 }
 

@@ -11,7 +11,8 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
 
-for file in bin/tessaline bin/tessaline-msalign share/man/man1/tessaline.1 share/man/man1/tessaline-msalign.1 \
+for file in bin/tessaline bin/tessaline-msalign bin/tessaline-search share/man/man1/tessaline.1 \
+            share/man/man1/tessaline-msalign.1 share/man/man1/tessaline-search.1 \
             share/tessaline/TopDownPTMs.txt share/tessaline/histone-h4/TopDownPTMs.txt \
             share/tessaline/histone-h4/histone_h4_etd_scan1164.peaks.txt \
             share/tessaline/histone-h4/histone_h4_etd_scan1164.seq.txt; do
@@ -20,7 +21,7 @@ for file in bin/tessaline bin/tessaline-msalign share/man/man1/tessaline.1 share
     exit 1
   fi
 done
-for program in bin/tessaline bin/tessaline-msalign; do
+for program in bin/tessaline bin/tessaline-msalign bin/tessaline-search; do
   [ -x "$prefix/$program" ] || { echo "not executable: $program"; exit 1; }
 done
 
@@ -62,4 +63,18 @@ if [ "$(head -c ${#expected} "$work/stdout")" != "$expected" ]; then
   exit 1
 fi
 "$prefix/bin/tessaline-msalign" -h < /dev/null > /dev/null
+
+# The installed search finds its installed PTM file by itself and identifies
+# the histone H4 spectrum among the bundled proteins.
+"$prefix/bin/tessaline-search" examples/search-h4/histone_h4_etd_scan1164.msalign \
+  examples/search-h4/human_sp_top1k_with_h4.fasta -o "$work/search" -q < /dev/null 2> "$work/search.log" || {
+  echo "installed tessaline-search failed:"
+  cat "$work/search.log"
+  exit 1
+}
+if ! grep -q $'^922\t1164\tP62805\t' "$work/search/prsms.tsv"; then
+  echo "installed tessaline-search did not identify histone H4 (P62805):"
+  cat "$work/search/prsms.tsv"
+  exit 1
+fi
 echo "install: ok"

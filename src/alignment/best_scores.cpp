@@ -1,14 +1,11 @@
 #include "alignment/best_scores.h"
 
-#include "common/fatal_stop.h"
+#include "alignment/alignment_error.h"
 
 namespace tessaline {
 
 void printBestScores(const AlignmentTable& tableD, std::ostream& out) {
-  if (tableD.numGeneral == 0) {
-    out << "Error: Array was not initialized!" << std::endl;
-    stopProcess(1);
-  }
+  if (tableD.numGeneral == 0) throw UnfilledTableError();
   const int last = tableD.numCandidates - 1;
   const int n = tableD.numPositions - 1;
   const int K = tableD.numSlots;

@@ -8,6 +8,8 @@
 
 namespace tessaline {
 
+// Throws UnfilledTableError (alignment_error.h), writing nothing, for a table
+// that was never filled.
 void printBestScores(const AlignmentTable& tableD, std::ostream& out);
 
 }  // namespace tessaline

@@ -1,23 +1,19 @@
 #include "alignment/mono_alignment.h"
 
 #include <algorithm>
-#include <iostream>
 #include <new>
 #include <string>
 
+#include "alignment/alignment_error.h"
 #include "alignment/alignment_fill.h"
 #include "alignment/slot_score.h"
-#include "common/fatal_stop.h"
 #include "common/memory_budget.h"
 
 namespace tessaline {
 
 void MonoAlignment::countResidues() {
   const std::size_t n = sequence.residues.size();
-  if (n == 0) {
-    std::cout << "Error: no sequence set for MonoAlignment!" << std::endl;
-    pauseAndExit(1);
-  }
+  if (n == 0) throw EmptyProteinError();
   std::uint64_t bytes = 0;
   const bool counted = multiplyChecked(n + 1, sizeof(ResidueCounts), bytes);
   requireMemory(bytes, !counted, "the residue counts of a protein of " + std::to_string(n) + " residues");
@@ -78,10 +74,8 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
   const bool hasCombinations = combinations.size() >= 3;
 
   std::uint64_t numNodes = 0;
-  if (!multiplyChecked(C, positions, numNodes) || numNodes >= UINT32_MAX) {
-    std::cout << "Error: the predecessor index would hold " << C << " x " << positions
-              << " nodes, more than the 4294967294 it can address; use a smaller input." << std::endl;
-    pauseAndExit(1);
+  if (!multiplyChecked(C, positions, numNodes) || numNodes > IndexLimitError::MAX_NODES) {
+    throw IndexLimitError(C, positions);
   }
   std::uint64_t indexBytes = 0;
   std::uint64_t limitBytes = 0;

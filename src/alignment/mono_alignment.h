@@ -24,11 +24,13 @@ struct MonoAlignment {
   bool usePackedSlots = true;
 
   // Throws std::invalid_argument when the candidates break the score model
-  // (slot_score.h).
+  // (slot_score.h); EmptyProteinError, IndexLimitError (alignment_error.h) or
+  // MemoryShortage (common/memory_budget.h) when the case cannot be aligned.
   void fillTable(int maxGeneral, int maxSpecific, int numForms, const ProteinSequence& fileSequence,
                  const std::vector<CutCandidate>& candidates, const std::vector<PtmDefinition>& ptms);
 
   void setPtmDefinitions(const std::vector<PtmDefinition>& ptms, int maxPtmsInCombo);
+  // Throws EmptyProteinError for a sequence without residues.
   void countResidues();
   // Whether combination h may sit on residues i+1..j.
   bool combinationFits(int h, int i, int j) const;

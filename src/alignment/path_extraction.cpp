@@ -1,9 +1,8 @@
 #include "alignment/path_extraction.h"
 
 #include <algorithm>
-#include <iostream>
 
-#include "common/fatal_stop.h"
+#include "alignment/alignment_error.h"
 
 namespace tessaline {
 
@@ -11,21 +10,14 @@ float getPath(const MonoAlignment& aligner, const std::vector<CutCandidate>& can
               int general, int specific, int formIdx, int candidate, int position) {
   const AlignmentTable& tableD = aligner.tableD;
   if (general >= tableD.numGeneral) {
-    std::cout << "Error: too many arbitrary jumps: " << general << std::endl;
-    pauseAndExit(1);
+    throw PathRequestError(PathRequestError::Kind::General, general, tableD.numGeneral);
   }
   if (specific >= tableD.numSpecific) {
-    std::cout << "Error: too many PTM jumps: " << specific << std::endl;
-    pauseAndExit(1);
+    throw PathRequestError(PathRequestError::Kind::Specific, specific, tableD.numSpecific);
   }
   if (candidate < 0) candidate = tableD.numCandidates - 1;
   if (position < 0) position = static_cast<int>(aligner.sequence.residues.size());
-  if (formIdx >= tableD.numSlots) {
-    std::cout << "Error: requesting formIdx that exceeds table dimensions!" << std::endl;
-    std::cout << "# path pointers in table: " << tableD.numSlots << std::endl;
-    std::cout << "Path level requested : " << formIdx << std::endl;
-    pauseAndExit(1);
-  }
+  if (formIdx >= tableD.numSlots) throw PathRequestError(PathRequestError::Kind::Form, formIdx, tableD.numSlots);
 
   CellLocation current{general, specific, candidate, position, formIdx};
   path.score = tableD.entryAt(current).score;

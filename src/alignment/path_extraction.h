@@ -11,7 +11,8 @@ namespace tessaline {
 
 // Extracts form formIdx of level (general, specific); candidate and position
 // -1 mean the C-terminal boundary and the end of the protein. Returns the
-// path's score (below 0 for an empty slot).
+// path's score (below 0 for an empty slot). Throws PathRequestError
+// (alignment_error.h) for a level or form beyond the table.
 float getPath(const MonoAlignment& aligner, const std::vector<CutCandidate>& candidates, AlignmentPath& path,
               int general, int specific, int formIdx, int candidate, int position);
 

@@ -1,9 +1,8 @@
 #include "alignment/ptm_combination.h"
 
 #include <algorithm>
-#include <iostream>
 
-#include "common/fatal_stop.h"
+#include "alignment/alignment_error.h"
 #include "common/memory_budget.h"
 
 namespace tessaline {
@@ -88,10 +87,7 @@ int PtmCombination::firstSatisfiedRequirement(const ResidueCounts& counts) const
 void PtmCombinationSet::buildCombinations(int maxPtms) {
   combinations.clear();
   if (maxPtms < 1) return;
-  if (maxPtms + 1 > MAX_NUM_PTMS_IN_COMBO) {
-    std::cout << "Error: must increase MAX_NUM_PTMS_IN_COMBO to at least " << maxPtms + 1 << std::endl;
-    pauseAndExit(1);
-  }
+  if (maxPtms + 1 > MAX_NUM_PTMS_IN_COMBO) throw CombinationSizeError(maxPtms + 1);
   const int numDefinitions = static_cast<int>(ptms.size());
   for (int d = 0; d < numDefinitions; ++d) {
     if (!ptms[d].isOptional) continue;

@@ -44,7 +44,8 @@ struct PtmCombinationSet {
   std::vector<PtmCombination> combinations;  // ascending by mass, framed by two sentinels
 
   // Combinations of up to maxPtms optional definitions; none at all (not even
-  // the sentinels) when maxPtms is below 1.
+  // the sentinels) when maxPtms is below 1. Throws CombinationSizeError
+  // (alignment_error.h) when maxPtms does not fit MAX_NUM_PTMS_IN_COMBO.
   void buildCombinations(int maxPtms);
 };
 

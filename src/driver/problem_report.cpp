@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "alignment/alignment_error.h"
 #include "chem/peptide.h"
 #include "chem/ptm_file.h"
 #include "common/fatal_stop.h"
@@ -104,6 +105,40 @@ void writeProblem(std::ostream& out, const PeakListError& error) {
   }
 }
 
+void writeProblem(std::ostream& out, const EmptyProteinError&) {
+  out << "Error: no sequence set for MonoAlignment!" << std::endl;
+}
+
+void writeProblem(std::ostream& out, const IndexLimitError& error) {
+  out << "Error: the predecessor index would hold " << error.candidates() << " x " << error.positions()
+      << " nodes, more than the " << IndexLimitError::MAX_NODES << " it can address; use a smaller input."
+      << std::endl;
+}
+
+void writeProblem(std::ostream& out, const CombinationSizeError& error) {
+  out << "Error: must increase MAX_NUM_PTMS_IN_COMBO to at least " << error.neededSize() << std::endl;
+}
+
+void writeProblem(std::ostream& out, const PathRequestError& error) {
+  switch (error.kind()) {
+    case PathRequestError::Kind::General:
+      out << "Error: too many arbitrary jumps: " << error.requested() << std::endl;
+      break;
+    case PathRequestError::Kind::Specific:
+      out << "Error: too many PTM jumps: " << error.requested() << std::endl;
+      break;
+    case PathRequestError::Kind::Form:
+      out << "Error: requesting formIdx that exceeds table dimensions!" << std::endl;
+      out << "# path pointers in table: " << error.available() << std::endl;
+      out << "Path level requested : " << error.requested() << std::endl;
+      break;
+  }
+}
+
+void writeProblem(std::ostream& out, const UnfilledTableError&) {
+  out << "Error: Array was not initialized!" << std::endl;
+}
+
 // Every message ends with a line end that flushes; the stop then pauses when
 // the tool was started from a terminal.
 template <typename Error>
@@ -129,6 +164,18 @@ void stopOnProblem(const std::function<void()>& body) {
     stopWith(error);
   } catch (const PeakListError& error) {
     stopWith(error);
+  } catch (const EmptyProteinError& error) {
+    stopWith(error);
+  } catch (const IndexLimitError& error) {
+    stopWith(error);
+  } catch (const CombinationSizeError& error) {
+    stopWith(error);
+  } catch (const PathRequestError& error) {
+    stopWith(error);
+  } catch (const UnfilledTableError& error) {
+    // The one stop without the pause.
+    writeProblem(std::cout, error);
+    stopProcess(1);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "alignment/alignment_error.h"
 #include "alignment/alignment_path.h"
 #include "alignment/best_scores.h"
 #include "alignment/path_extraction.h"
@@ -17,6 +18,7 @@ namespace {
 using testing::boundary;
 using testing::capture;
 using testing::peakCandidate;
+using testing::thrownBy;
 
 constexpr double G_MASS = 57.02146;
 constexpr double A_MASS = 71.03711;
@@ -80,24 +82,73 @@ TEST_F(SmallAlignment, ExtractingTwiceGivesTheSamePathAndEmptySlotsScoreBelowZer
 
 TEST_F(SmallAlignment, ExtractionChecksItsArguments) {
   fill(1, 1, 2);
+  using Kind = PathRequestError::Kind;
   struct Case {
     int general, specific, formIdx;
+    Kind kind;
+    int requested, available;
+    const char* what;
     const char* output;
   } cases[] = {
-      {2, 0, 0, "Error: too many arbitrary jumps: 2\n"},
-      {0, 2, 0, "Error: too many PTM jumps: 2\n"},
-      {0, 0, 2,
+      {2, 0, 0, Kind::General, 2, 2, "a path with 2 general shifts was asked; the table holds 0 to 1",
+       "Error: too many arbitrary jumps: 2\n"},
+      {0, 2, 0, Kind::Specific, 2, 2, "a path with 2 specific units was asked; the table holds 0 to 1",
+       "Error: too many PTM jumps: 2\n"},
+      {2, 2, 0, Kind::General, 2, 2, "a path with 2 general shifts was asked; the table holds 0 to 1",
+       "Error: too many arbitrary jumps: 2\n"},
+      {0, 0, 2, Kind::Form, 2, 2, "form 2 was asked; the table holds forms 0 to 1",
        "Error: requesting formIdx that exceeds table dimensions!\n# path pointers in table: 2\n"
        "Path level requested : 2\n"},
   };
   for (const Case& c : cases) {
     AlignmentPath path;
-    const testing::Captured run =
-        capture([&] { getPath(aligner, candidates, path, c.general, c.specific, c.formIdx, -1, -1); });
+    auto extract = [&] { getPath(aligner, candidates, path, c.general, c.specific, c.formIdx, -1, -1); };
+    const auto error = thrownBy<PathRequestError>(extract);
+    ASSERT_TRUE(error) << c.output;
+    EXPECT_EQ(error->kind(), c.kind) << c.output;
+    EXPECT_EQ(error->requested(), c.requested) << c.output;
+    EXPECT_EQ(error->available(), c.available) << c.output;
+    EXPECT_STREQ(error->what(), c.what);
+
+    const testing::Captured run = capture(extract);
     EXPECT_TRUE(run.stopped);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, c.output);
   }
+}
+
+TEST_F(SmallAlignment, AProteinWithoutResiduesIsRefused) {
+  fill(0, 0, 1);
+  aligner.sequence.residues.clear();
+  auto align = [&] { aligner.fillTable(0, 0, 1, aligner.sequence, candidates, {}); };
+  EXPECT_TRUE(thrownBy<EmptyProteinError>(align));
+  const testing::Captured run = capture(align);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Error: no sequence set for MonoAlignment!\n");
+}
+
+// 65536 candidates on 65536 positions: one node more than the index can address.
+TEST(MonoAlignment, MoreNodesThanTheIndexAddressesAreRefused) {
+  const Config config = testing::tablesOnly();
+  const std::uint64_t positions = std::uint64_t{1} << 16;
+  MonoAlignment aligner;
+  aligner.sequence = testing::proteinOf(config, std::string(positions - 1, 'G'));
+  std::vector<CutCandidate> candidates = {boundary(0.0, 0.01)};
+  while (candidates.size() + 1 < positions) candidates.push_back(peakCandidate(57.0 * candidates.size(), 0.01));
+  candidates.push_back(boundary(57.02146 * (positions - 1), 0.01));
+  auto align = [&] { aligner.fillTable(0, 0, 1, aligner.sequence, candidates, {}); };
+  const auto error = thrownBy<IndexLimitError>(align);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->candidates(), positions);
+  EXPECT_EQ(error->positions(), positions);
+  EXPECT_EQ(positions * positions, IndexLimitError::MAX_NODES + 2);
+  const testing::Captured run = capture(align);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "Error: the predecessor index would hold 65536 x 65536 nodes, more than the 4294967294 it can address; "
+            "use a smaller input.\n");
 }
 
 TEST_F(SmallAlignment, CandidatesThatBreakTheScoreModelAreRefused) {
@@ -159,6 +210,9 @@ TEST(BestScores, TableLayouts) {
 
 TEST(BestScores, RefusesATableThatWasNeverFilled) {
   const MonoAlignment aligner;
+  std::ostringstream out;
+  EXPECT_TRUE(thrownBy<UnfilledTableError>([&] { printBestScores(aligner.tableD, out); }));
+  EXPECT_EQ(out.str(), "");
   const testing::Captured run = capture([&] { printBestScores(aligner.tableD, std::cout); });
   EXPECT_TRUE(run.stopped);
   EXPECT_EQ(run.status, 1);

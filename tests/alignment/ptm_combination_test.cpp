@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alignment/alignment_error.h"
 #include "alignment/mono_alignment.h"
 #include "support/capture.h"
 #include "support/fixtures.h"
@@ -91,6 +92,10 @@ TEST(PtmCombinationSet, RepeatedResiduesGiveTheSameRequirements) {
 TEST(PtmCombinationSet, MoreThanThreeMembersIsRefused) {
   PtmCombinationSet set;
   set.ptms = {ptm({K}, 14.0, "Me")};
+  const auto error = testing::thrownBy<CombinationSizeError>([&] { set.buildCombinations(4); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->neededSize(), 5);
+  EXPECT_STREQ(error->what(), "combinations of 4 modifications need MAX_NUM_PTMS_IN_COMBO of at least 5");
   const testing::Captured run = testing::capture([&] { set.buildCombinations(4); });
   EXPECT_TRUE(run.stopped);
   EXPECT_EQ(run.status, 1);
@@ -148,6 +153,8 @@ TEST_F(PlacementTest, CombinationsFitWhereTheirResiduesAre) {
 
 TEST(MonoAlignment, EmptyProteinStopsTheRun) {
   MonoAlignment aligner;
+  EXPECT_TRUE(testing::thrownBy<EmptyProteinError>([&] { aligner.countResidues(); }));
+  EXPECT_STREQ(EmptyProteinError().what(), "the protein to align has no residue");
   const testing::Captured run = testing::capture([&] { aligner.countResidues(); });
   EXPECT_TRUE(run.stopped);
   EXPECT_EQ(run.status, 1);

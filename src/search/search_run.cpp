@@ -3,6 +3,8 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace tessaline::search {
@@ -18,7 +20,17 @@ std::vector<SpectrumResult> searchAll(const SpectrumSearch& search, const std::v
     FilterScratch scratch;
     try {
       for (std::size_t i = next++; i < spectra.size(); i = next++) {
-        results[i] = search.run(spectra[i], scratch);
+        // A spectrum that cannot be searched (an alignment too large for the
+        // memory left, say) loses its answer, not the run.
+        try {
+          results[i] = search.run(spectra[i], scratch);
+        } catch (const std::bad_alloc&) {
+          results[i] = SpectrumResult{};
+          results[i].problem = "not enough memory";
+        } catch (const std::runtime_error& error) {
+          results[i] = SpectrumResult{};
+          results[i].problem = error.what();
+        }
         const std::lock_guard<std::mutex> lock(progressLock);
         ++done;
         if (progress) progress(done);

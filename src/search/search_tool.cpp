@@ -167,6 +167,12 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     return 1;
   }
   const double searchSeconds = secondsSince(searchStart);
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (results[i].problem.empty()) continue;
+    ++failed;
+    warn("spectrum " + loaded.spectra[i].id + " not searched: " + results[i].problem);
+  }
 
   std::error_code error;
   fs::create_directories(outputDir, error);
@@ -214,7 +220,9 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
             << skippedKinds(prepared.skipped) << '\n';
   std::cerr << TOOL << ": " << counted(stats.fills, "alignment", "alignments");
   if (stats.tooLarge > 0) std::cerr << " (" << stats.tooLarge << " too large, left out)";
-  std::cerr << "; " << counted(hits, "spectrum", "spectra") << " with a hit\n";
+  std::cerr << "; " << counted(hits, "spectrum", "spectra") << " with a hit";
+  if (failed > 0) std::cerr << ", " << counted(failed, "spectrum", "spectra") << " not searched";
+  std::cerr << '\n';
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
             << outputDir << '\n';
   return 0;

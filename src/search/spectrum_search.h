@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "search/fragment_index.h"
@@ -18,6 +19,7 @@ struct SpectrumResult {
   std::optional<Identification> best;
   std::vector<FilterHit> candidates;  // of the first precursor
   MatchStats stats;
+  std::string problem;  // why the spectrum could not be searched, when it could not
 };
 
 class SpectrumSearch {

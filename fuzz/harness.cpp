@@ -10,7 +10,7 @@
 #include <iostream>
 #include <streambuf>
 
-#include "common/fatal_stop.h"
+#include "driver/fatal_stop.h"
 #include "driver/problem_report.h"
 
 namespace tessaline::fuzz {
@@ -21,7 +21,7 @@ struct FatalStop {
   int status;
 };
 
-void throwFatalStop(int status) { throw FatalStop{status}; }
+void throwFatalStop(int status, bool) { throw FatalStop{status}; }
 
 class NullBuffer : public std::streambuf {
  protected:

@@ -6,9 +6,9 @@
 #include "alignment/alignment_error.h"
 #include "chem/peptide.h"
 #include "chem/ptm_file.h"
-#include "common/fatal_stop.h"
 #include "common/memory_budget.h"
 #include "common/text_file.h"
+#include "driver/fatal_stop.h"
 #include "sequence/protein_sequence.h"
 #include "spectrum/peak_list.h"
 
@@ -19,7 +19,7 @@ namespace {
 // description); every other message is built here from the error's fields,
 // which may hold any byte of an input file.
 
-// The advice after every memory message.
+// The advice after a structure of the alignment that does not fit.
 constexpr const char* LOWER_THE_LIMITS = "; lower -general, -specific or -num_forms, or use a smaller input.";
 
 void writeProblem(std::ostream& out, const MemoryShortage& error) {

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "common/fatal_stop.h"
+#include "driver/fatal_stop.h"
 
 namespace tessaline {
 

@@ -216,6 +216,7 @@ TEST(BestScores, RefusesATableThatWasNeverFilled) {
   const testing::Captured run = capture([&] { printBestScores(aligner.tableD, std::cout); });
   EXPECT_TRUE(run.stopped);
   EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(run.pauses);
   EXPECT_EQ(run.output, "Error: Array was not initialized!\n");
 }
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "common/fatal_stop.h"
+#include "driver/fatal_stop.h"
 #include "driver/problem_report.h"
 
 namespace tessaline::testing {
@@ -16,9 +16,10 @@ namespace {
 
 struct FatalStopSignal {
   int status;
+  bool pauses;
 };
 
-void throwingStop(int status) { throw FatalStopSignal{status}; }
+void throwingStop(int status, bool pauses) { throw FatalStopSignal{status, pauses}; }
 
 // Standard output into a buffer and the throwing stop handler, both put back
 // however the body ends, an exception that passes through included.
@@ -51,6 +52,7 @@ Captured capture(const std::function<void()>& body) {
     } catch (const FatalStopSignal& stop) {
       result.stopped = true;
       result.status = stop.status;
+      result.pauses = stop.pauses;
     }
   }
   result.output = buffer.str();

@@ -12,6 +12,7 @@ struct Captured {
   std::string output;  // everything written to standard output
   bool stopped = false;
   int status = 0;      // exit status of the fatal stop, when stopped
+  bool pauses = false; // whether that stop waits for a key when run from a terminal
 };
 
 // Runs body as the tool runs its libraries, with standard output captured and

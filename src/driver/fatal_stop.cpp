@@ -1,4 +1,4 @@
-#include "common/fatal_stop.h"
+#include "driver/fatal_stop.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -29,6 +29,13 @@ void waitForOneKey() {
   std::cout << std::endl;
 }
 
+[[noreturn]] void stop(int status, bool pauses) {
+  std::cout.flush();
+  std::fflush(stdout);
+  if (currentHandler != nullptr) currentHandler(status, pauses);
+  std::exit(status);
+}
+
 }  // namespace
 
 StopHandler setStopHandler(StopHandler handler) {
@@ -37,17 +44,12 @@ StopHandler setStopHandler(StopHandler handler) {
   return previous;
 }
 
-void stopProcess(int status) {
-  std::cout.flush();
-  std::fflush(stdout);
-  if (currentHandler != nullptr) currentHandler(status);
-  std::exit(status);
-}
+void stopProcess(int status) { stop(status, false); }
 
 void pauseAndExit(int status) {
   std::cout.flush();
   if (currentHandler == nullptr && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) waitForOneKey();
-  stopProcess(status);
+  stop(status, true);
 }
 
 }  // namespace tessaline

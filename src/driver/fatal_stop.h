@@ -1,4 +1,6 @@
-// The one way a run ends early: every fatal error of the tool goes through here.
+// The one way a run of the tool ends early: every stop of the front end, after
+// its message, goes through here. The libraries never stop the process; they
+// throw, and driver/problem_report.h turns what they throw into a stop.
 #pragma once
 
 namespace tessaline {
@@ -6,7 +8,8 @@ namespace tessaline {
 // What actually ends the process. The default flushes standard output and exits
 // with the status; tests and fuzz harnesses install their own (for example one
 // that throws) so that a fatal error can be observed without leaving the process.
-using StopHandler = void (*)(int status);
+// pauses tells whether the stop is one that waits for a key on a terminal.
+using StopHandler = void (*)(int status, bool pauses);
 
 // Installs a handler and returns the previous one; nullptr restores the default.
 StopHandler setStopHandler(StopHandler handler);
@@ -15,10 +18,11 @@ StopHandler setStopHandler(StopHandler handler);
 // must not return; if it does, the process exits anyway.
 [[noreturn]] void stopProcess(int status);
 
-// The stop used by every reader and checker: when standard input and standard
+// The stop after an input or resource problem: when standard input and standard
 // output are both terminals it shows "Press any key to continue . . ." and waits
-// for one key, so a user who started the tool from a window can read the message;
-// otherwise it ends at once. Every caller has written its message already.
+// for one key, so a user who started the tool from a window can read the
+// message; otherwise it ends at once. A replacement handler is called instead of
+// the pause. Every caller has written its message already.
 [[noreturn]] void pauseAndExit(int status);
 
 }  // namespace tessaline

@@ -47,7 +47,8 @@ void CombinationSweep::computeBlock(int firstRow) {
     if (c < blockFirst_ || c >= blockEnd_ || p == 0) continue;
     const double d = node.offset;
     const double t = index_.tolerance(c);
-    std::uint32_t* results = &found_[((c - blockFirst_) * numPositions_ + p) * numGroups];
+    // data() + offset: with no group at all the block is empty and nothing is read.
+    std::uint32_t* results = found_.data() + ((c - blockFirst_) * numPositions_ + p) * numGroups;
     for (std::size_t g = 0; g < numGroups; ++g) {
       if (groupLimit_[g * numPositions_ + p] < 0) continue;
       const double target = d - groups_[g].mass;
@@ -75,7 +76,7 @@ void CombinationSweep::row(int c, std::vector<std::vector<RowPredecessor>>& out)
   for (std::size_t p = 0; p < numPositions_; ++p) {
     out[p].clear();
     if (p == 0) continue;
-    const std::uint32_t* results = &found_[((c - blockFirst_) * numPositions_ + p) * numGroups];
+    const std::uint32_t* results = found_.data() + ((c - blockFirst_) * numPositions_ + p) * numGroups;
     for (std::size_t g = 0; g < numGroups; ++g) {
       if (results[g] == NONE) continue;
       const NodeRef node{static_cast<std::int32_t>(results[g] / numPositions_),

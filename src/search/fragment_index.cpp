@@ -69,41 +69,55 @@ void FragmentIndex::visitWindow(const std::vector<Entry>& entries, double mass, 
 }
 
 std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm,
-                                                  std::size_t keep, FilterScratch& scratch) const {
+                                                  std::size_t keep, FilterScratch& scratch,
+                                                  const std::vector<double>& shifts) const {
+  // Counters per protein: one block per ladder shift (none first, then each
+  // of `shifts`).
+  const std::size_t numShifts = shifts.size() + 1;
+  const std::size_t perProtein = numShifts * NUM_COUNTERS;
   std::vector<std::uint16_t>& counts = scratch.counts;
-  counts.assign(numProteins_ * NUM_COUNTERS, 0);
+  counts.assign(numProteins_ * perProtein, 0);
   auto bump = [&counts](std::size_t at) {
     if (counts[at] < UINT16_MAX) ++counts[at];
   };
-  auto prefixHits = [&](double prefix, double tolerance) {
+  auto prefixHits = [&](double prefix, double tolerance, std::size_t block) {
     visitWindow(prefixes_, prefix, tolerance, [&](std::uint32_t tagged) {
-      bump((tagged >> 1) * NUM_COUNTERS + ((tagged & 1) ? AFTER_MET : AS_IS));
+      bump((tagged >> 1) * perProtein + block + ((tagged & 1) ? AFTER_MET : AS_IS));
     });
     visitWindow(prefixes_, prefix - ACETYL_MASS, tolerance, [&](std::uint32_t tagged) {
-      bump((tagged >> 1) * NUM_COUNTERS + ((tagged & 1) ? AFTER_MET_ACETYL : AS_IS_ACETYL));
+      bump((tagged >> 1) * perProtein + block + ((tagged & 1) ? AFTER_MET_ACETYL : AS_IS_ACETYL));
     });
   };
-  auto suffixHits = [&](double suffix, double tolerance) {
-    visitWindow(suffixes_, suffix, tolerance, [&](std::uint32_t protein) { bump(protein * NUM_COUNTERS + SUFFIX); });
+  auto suffixHits = [&](double suffix, double tolerance, std::size_t block) {
+    visitWindow(suffixes_, suffix, tolerance,
+                [&](std::uint32_t protein) { bump(protein * perProtein + block + SUFFIX); });
   };
   const double residues = precursorMass - WATER_MASS;
   for (const Peak& peak : peaks) {
     const double tolerance = ppm * peak.mass * 1e-6;
     const double cPrefix = peak.mass - C_ION_OFFSET;
     const double zSuffix = peak.mass - Z_ION_SUFFIX_OFFSET;
-    prefixHits(cPrefix, tolerance);
-    suffixHits(zSuffix, tolerance);
-    // Read against the precursor, a peak keeps its own tolerance: a wider
-    // window lets in more chance hits than the precursor's error loses.
-    prefixHits(residues - zSuffix, tolerance);
-    suffixHits(residues - cPrefix, tolerance);
+    for (std::size_t s = 0; s < numShifts; ++s) {
+      const double shift = s == 0 ? 0.0 : shifts[s - 1];
+      const std::size_t block = s * NUM_COUNTERS;
+      prefixHits(cPrefix - shift, tolerance, block);
+      suffixHits(zSuffix - shift, tolerance, block);
+      // Read against the precursor, a peak keeps its own tolerance: a wider
+      // window lets in more chance hits than the precursor's error loses.
+      prefixHits(residues - zSuffix - shift, tolerance, block);
+      suffixHits(residues - cPrefix - shift, tolerance, block);
+    }
   }
   std::vector<FilterHit> hits;
   for (std::size_t protein = 0; protein < numProteins_; ++protein) {
-    const std::uint16_t* c = &counts[protein * NUM_COUNTERS];
-    std::uint32_t best = 0;
-    for (const NTermForm form : forms_) best = std::max<std::uint32_t>(best, c[prefixCounter(form)]);
-    const std::uint32_t score = best + c[SUFFIX];
+    std::uint32_t bestPrefix = 0;
+    std::uint32_t bestSuffix = 0;
+    for (std::size_t s = 0; s < numShifts; ++s) {
+      const std::uint16_t* c = &counts[protein * perProtein + s * NUM_COUNTERS];
+      for (const NTermForm form : forms_) bestPrefix = std::max<std::uint32_t>(bestPrefix, c[prefixCounter(form)]);
+      bestSuffix = std::max<std::uint32_t>(bestSuffix, c[SUFFIX]);
+    }
+    const std::uint32_t score = bestPrefix + bestSuffix;
     if (score > 0) hits.push_back({static_cast<std::uint32_t>(protein), score});
   }
   auto better = [](const FilterHit& a, const FilterHit& b) {
@@ -118,8 +132,6 @@ std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks
   return hits;
 }
 
-std::size_t FragmentIndex::memoryBytes() const {
-  return (prefixes_.capacity() + suffixes_.capacity()) * sizeof(Entry);
-}
+std::size_t FragmentIndex::memoryBytes() const { return (prefixes_.capacity() + suffixes_.capacity()) * sizeof(Entry); }
 
 }  // namespace tessaline::search

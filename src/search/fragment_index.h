@@ -8,26 +8,37 @@
 // Prefix hits tell a protein whose N-terminus is intact up to the first shift,
 // suffix hits one whose C-terminus is intact after the last shift, so a
 // proteoform with unexplained shifts, or one end truncated, still scores from
-// the other end.
+// the other end; ladders moved by a known PTM mass score those with a
+// modification near one end.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "search/diagonal_score.h"
 #include "search/n_term_form.h"
 #include "search/search_protein.h"
+#include "search/sequence_tags.h"
 #include "spectrum/peak_list.h"
 
 namespace tessaline::search {
 
 struct FilterHit {
   std::uint32_t protein = 0;  // SearchProtein::order
-  std::uint32_t score = 0;    // matched peaks, at the protein's best N-terminal form
+  std::uint32_t score = 0;    // matched peaks (or cut masses), as the filter counts them
 };
 
 // Per-thread counters, reused from spectrum to spectrum.
 struct FilterScratch {
   std::vector<std::uint16_t> counts;
+  // The candidate filter's (candidate_filter.h).
+  std::vector<SequenceTag> tags;
+  std::vector<TagHit> tagHits;
+  std::vector<TagHit> sortedHits;
+  std::vector<std::uint32_t> proteinCounts;
+  std::vector<TagCluster> clusters;
+  std::vector<double> offsets;
+  DiagonalScratch diagonals;
 };
 
 class FragmentIndex {
@@ -35,9 +46,12 @@ class FragmentIndex {
   FragmentIndex(const std::vector<SearchProtein>& proteins, const std::vector<NTermForm>& forms);
 
   // The `keep` best proteins, best first (ties: database order), those with
-  // no hit left out.
-  std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm,
-                                     std::size_t keep, FilterScratch& scratch) const;
+  // no hit left out. With `shifts` (known PTM masses), a ladder may also
+  // carry one of them: prefixes after a modified residue near the N-terminus,
+  // suffixes before one near the C-terminus. A protein scores its best prefix
+  // ladder plus its best suffix ladder.
+  std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm, std::size_t keep,
+                                     FilterScratch& scratch, const std::vector<double>& shifts = {}) const;
 
   std::size_t memoryBytes() const;
 

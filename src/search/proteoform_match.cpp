@@ -5,16 +5,13 @@
 
 #include "alignment/mono_alignment.h"
 #include "alignment/path_extraction.h"
+#include "search/diagonal_score.h"
 #include "search/spectrum_cuts.h"
 #include "spectrum/fragmentation_model.h"
 
 namespace tessaline::search {
 namespace {
 
-// Starts aligned per protein: the best by the cuts on their diagonal, and
-// those within a margin of it.
-constexpr std::size_t MAX_STARTS = 2;
-constexpr int START_VOTE_MARGIN = 2;
 // A start after an N-terminal truncation needs this many cuts on its diagonal.
 constexpr int MIN_TRUNCATION_VOTES = 3;
 
@@ -26,8 +23,8 @@ int votesFor(const std::vector<double>& prefix, std::size_t start, const std::ve
   for (const CutCandidate& cut : cuts) {
     if (cut.weight == 0.0f) continue;
     const double target = prefix[start] + cut.cutMass - shift;
-    const auto it = std::lower_bound(prefix.begin() + static_cast<std::ptrdiff_t>(start) + 1, prefix.end(),
-                                     target - cut.tolerance);
+    const auto it =
+        std::lower_bound(prefix.begin() + static_cast<std::ptrdiff_t>(start) + 1, prefix.end(), target - cut.tolerance);
     if (it != prefix.end() && *it <= target + cut.tolerance) ++votes;
   }
   return votes;
@@ -88,33 +85,56 @@ int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double 
 }
 
 ProteoformMatcher::ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, MatchSettings settings)
-    : config_(config), ptms_(std::move(ptms)), settings_(std::move(settings)) {}
+    : config_(config), ptms_(std::move(ptms)), settings_(std::move(settings)) {
+  for (const PtmDefinition& ptm : ptms_) {
+    const bool known = std::any_of(ptmMasses_.begin(), ptmMasses_.end(),
+                                   [&](double mass) { return std::fabs(mass - ptm.delta) < 1e-4; });
+    if (!known) ptmMasses_.push_back(ptm.delta);
+  }
+}
 
 std::vector<ProteoformMatcher::Start> ProteoformMatcher::startsOf(const SearchProtein& protein,
                                                                   const std::vector<Peak>& peaks,
                                                                   double precursorMass) const {
   // Every start the forms allow and every start after a truncation is scored
-  // by the cuts on its diagonal; the best are aligned.
+  // by the cuts on its diagonal and, after a step of one known PTM, on that
+  // diagonal moved by the PTM: a modification near the N-terminus leaves few
+  // cuts on the start's own diagonal. The best start is aligned (ties: the
+  // forms in the order asked, then truncations from the N-terminus on).
   const std::vector<double>& prefix = protein.prefixMasses;
   const std::size_t n = protein.sequence.size();
   const std::vector<CutCandidate> cuts = cutCandidates(peaks, {precursorMass, 0.0, settings_.ppm});
-  std::vector<std::pair<int, Start>> scored;  // votes, start
+  // The step costs one cut, so that a start does not borrow the cuts of
+  // another one (a NONE start with an acetyl on its first residue is the
+  // M_ACETYLATION start).
+  const StaircaseSettings oneStep{1, 1, true};
+  DiagonalScratch scratch;
+  std::vector<double> offsets;
+  auto votesWithStep = [&](std::size_t removed, double addedMass) {
+    offsets.assign(1, addedMass - prefix[removed]);
+    for (const double ptm : ptmMasses_) offsets.push_back(addedMass - prefix[removed] + ptm);
+    return staircaseScore(prefix, cuts, offsets, oneStep, scratch);
+  };
+  std::optional<Start> best;
+  int bestVotes = -1;
+  auto consider = [&](const Start& start, int votes) {
+    if (votes > bestVotes) {
+      best = start;
+      bestVotes = votes;
+    }
+  };
   for (const NTermForm form : settings_.forms) {
     const std::optional<NTermFormEffect> effect = effectOn(form, protein.sequence);
     if (!effect) continue;
     const Start start{form, effect->removedResidues, effect->addedMass};
-    scored.emplace_back(votesFor(prefix, static_cast<std::size_t>(start.removed), cuts, start.addedMass), start);
+    consider(start, votesWithStep(static_cast<std::size_t>(start.removed), start.addedMass));
   }
   for (std::size_t k = 2; k + 2 <= n; ++k) {
-    const int votes = votesFor(prefix, k, cuts, 0.0);
-    if (votes >= MIN_TRUNCATION_VOTES) scored.emplace_back(votes, Start{NTermForm::NONE, static_cast<int>(k), 0.0});
+    if (votesFor(prefix, k, cuts, 0.0) < MIN_TRUNCATION_VOTES) continue;
+    consider(Start{NTermForm::NONE, static_cast<int>(k), 0.0}, votesWithStep(k, 0.0));
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<Start> starts;
-  for (const auto& [votes, start] : scored) {
-    if (starts.size() == MAX_STARTS || votes + START_VOTE_MARGIN < scored.front().first) break;
-    starts.push_back(start);
-  }
+  if (best) starts.push_back(*best);
   return starts;
 }
 
@@ -219,7 +239,8 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
       }
       shiftBefore.push_back(shiftTotal);
     }
-    const double residueMass = prefix[static_cast<std::size_t>(id.lastResidue)] - prefix[static_cast<std::size_t>(start.removed)];
+    const double residueMass =
+        prefix[static_cast<std::size_t>(id.lastResidue)] - prefix[static_cast<std::size_t>(start.removed)];
     id.proteoformMass = residueMass + WATER_MASS + start.addedMass + shiftTotal;
     // The last unexplained shift takes what the precursor leaves for it: the
     // difference of two cuts carries both their errors, the precursor less.

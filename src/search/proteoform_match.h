@@ -1,7 +1,7 @@
-// The best proteoform of one protein for one spectrum: every N-terminal form,
-// and starts after a truncation that the spectrum supports, each aligned with
-// one table-mode fill that scores every number of known PTMs and unexplained
-// shifts and every end of the protein at once.
+// The best proteoform of one protein for one spectrum: of the N-terminal forms
+// and the starts after a truncation, the one the spectrum supports best is
+// aligned with one table-mode fill that scores every number of known PTMs and
+// unexplained shifts and every end of the protein at once.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,7 @@ class ProteoformMatcher {
 
   const Config& config_;
   std::vector<PtmDefinition> ptms_;
+  std::vector<double> ptmMasses_;  // their distinct masses
   MatchSettings settings_;
 };
 

@@ -1,13 +1,25 @@
 #include "search/spectrum_search.h"
 
+#include <algorithm>
+
 namespace tessaline::search {
 namespace {
 
-// A candidate is aligned when its filter score is at least this fraction
-// (one over the divisor) of the best candidate's.
-constexpr std::uint32_t ALIGNED_FRACTION_DIVISOR = 2;
+// Candidates are aligned while their filter score is within this fraction of
+// the way from the best down to chance (near ties: copies of a sequence,
+// paralogs, or nothing above chance)...
+constexpr double NEAR_FRACTION = 0.1;
+// ...and at most this many distinct sequences.
+constexpr std::size_t MAX_ALIGNED = 3;
 
 }  // namespace
+
+SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
+                               const ProteoformMatcher& matcher, std::size_t candidatesPerSpectrum)
+    : proteins_(proteins),
+      matcher_(matcher),
+      keep_(candidatesPerSpectrum),
+      filter_(proteins, index, matcher.settings().forms, matcher.ptms(), matcher.settings().ppm) {}
 
 int SpectrumSearch::rankScore(const Identification& id) const {
   const MatchSettings& settings = matcher_.settings();
@@ -17,12 +29,23 @@ int SpectrumSearch::rankScore(const Identification& id) const {
 SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch& scratch) const {
   SpectrumResult result;
   const double ppm = matcher_.settings().ppm;
-  result.candidates = index_.topProteins(spectrum.peaks, spectrum.precursorMasses.front(), ppm, keep_, scratch);
+  const double reported = spectrum.precursorMasses.front();
+  const double mass = reported - isotopeShiftOf(spectrum.peaks, reported, ppm) * ISOTOPE_SPACING;
+  CandidateRanking ranking = filter_.rank(spectrum.peaks, mass, keep_, scratch);
+  result.candidates = std::move(ranking.candidates);
+  if (result.candidates.empty()) return result;
+  const double top = result.candidates.front().score;
+  const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size(); ++precursor) {
     const int isotopeShift = isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[precursor], ppm);
+    std::vector<std::uint32_t> aligned;
     for (const FilterHit& hit : result.candidates) {
-      // Proteins far behind the filter's best are not aligned.
-      if (hit.score * ALIGNED_FRACTION_DIVISOR < result.candidates.front().score) break;
+      // Proteins behind the filter's best are not aligned, nor a second copy
+      // of one sequence.
+      if (hit.score < threshold || aligned.size() == MAX_ALIGNED) break;
+      const std::uint32_t sequence = filter_.firstWithSequence(hit.protein);
+      if (std::find(aligned.begin(), aligned.end(), sequence) != aligned.end()) continue;
+      aligned.push_back(sequence);
       std::optional<Identification> id =
           matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], result.stats);
       if (!id) continue;

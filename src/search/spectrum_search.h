@@ -1,12 +1,13 @@
-// One spectrum against the database: the filter picks candidate proteins, each
-// is aligned, and the best proteoform over every candidate and precursor is
-// the spectrum's answer.
+// One spectrum against the database: the filter ranks candidate proteins, the
+// best and those close to it are aligned, and the best proteoform over every
+// aligned candidate and precursor is the spectrum's answer.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "search/candidate_filter.h"
 #include "search/fragment_index.h"
 #include "search/identification.h"
 #include "search/proteoform_match.h"
@@ -25,19 +26,20 @@ struct SpectrumResult {
 class SpectrumSearch {
  public:
   SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
-                 const ProteoformMatcher& matcher, std::size_t candidatesPerSpectrum)
-      : proteins_(proteins), index_(index), matcher_(matcher), keep_(candidatesPerSpectrum) {}
+                 const ProteoformMatcher& matcher, std::size_t candidatesPerSpectrum);
 
   SpectrumResult run(const SearchSpectrum& spectrum, FilterScratch& scratch) const;
 
   // The score that ranks answers: matched peaks less what the shifts cost.
   int rankScore(const Identification& id) const;
 
+  const CandidateFilter& filter() const { return filter_; }
+
  private:
   const std::vector<SearchProtein>& proteins_;
-  const FragmentIndex& index_;
   const ProteoformMatcher& matcher_;
   std::size_t keep_;
+  CandidateFilter filter_;
 };
 
 }  // namespace tessaline::search

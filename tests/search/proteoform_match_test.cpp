@@ -45,10 +45,36 @@ TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
         EXPECT_NEAR(id->shifts[s].mass, form.shifts[s].mass, 0.05) << label;
       }
       EXPECT_NEAR(id->proteoformMass, tessaline::testing::proteoformMass(form), 0.02) << label;
-      // The ProForma text weighs what the table says, to the rounding of its masses.
+      // The ProForma text weighs what the table says, to the rounding of its
+      // masses.
       const std::string proforma = proformaOf(*id, truth, {}, {});
       EXPECT_NEAR(tessaline::testing::proformaMass(proforma), id->proteoformMass, 0.0006 * (1 + id->shifts.size()))
           << label << ": " << proforma;
+    }
+  }
+}
+
+TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
+  // A PTM a few residues from the N-terminus leaves few cuts on the start's
+  // own diagonal; the start is still the one aligned.
+  const Config config = searchConfig({});
+  std::mt19937 random(17);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
+  const ProteoformMatcher matcher(config, testing::commonPtms(config), defaultSettings());
+  for (std::size_t k = 0; k < 2; ++k) {
+    const testing::ProteoformKind& kind = testing::hardProteoformKinds()[k];
+    for (int trial = 0; trial < 6; ++trial) {
+      const SearchProtein& truth = proteins[random() % proteins.size()];
+      const auto form = testing::proteoformOf(truth, kind, random);
+      const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.35, 30);
+      MatchStats stats;
+      const auto id = matcher.match(spectrum, 0, 0, truth, stats);
+      const std::string label = std::string(kind.name) + ", trial " + std::to_string(trial);
+      ASSERT_TRUE(id) << label;
+      EXPECT_EQ(stats.fills, 1u) << label;
+      EXPECT_EQ(id->firstResidue, form.first) << label;
+      EXPECT_EQ(id->lastResidue, form.last) << label;
+      EXPECT_EQ(effectOn(id->nTermForm, truth.sequence)->addedMass, kind.nTermMass) << label;
     }
   }
 }

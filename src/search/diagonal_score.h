@@ -1,0 +1,34 @@
+// A quick look at one candidate protein: its cuts are read along a few
+// diagonals (a diagonal is a constant offset between the spectrum's cut masses
+// and the protein's prefix masses: the N-terminal form, a truncation, the mass
+// of the shifts before the cut), and the proteoform may step from diagonal to
+// diagonal a few times along the sequence. The score is the most cut masses
+// such a path explains, less a cost per step. It is the alignment without
+// arbitrary shifts, at a small part of its cost.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "spectrum/cut_candidate.h"
+
+namespace tessaline::search {
+
+struct DiagonalScratch {
+  std::vector<std::uint64_t> points;  // position << 32 | diagonal
+  std::vector<int> best;
+};
+
+struct StaircaseSettings {
+  int maxSteps = 3;
+  int stepCost = 1;
+  bool fromFirst = false;  // paths start on the first diagonal (else on any)
+};
+
+// cuts: ascending by mass (boundaries, weight 0, are not counted); offsets:
+// the diagonals. Cuts at or before prefix position 0 and at or after the last
+// one are not counted.
+int staircaseScore(const std::vector<double>& prefix, const std::vector<CutCandidate>& cuts,
+                   const std::vector<double>& offsets, const StaircaseSettings& settings, DiagonalScratch& scratch);
+
+}  // namespace tessaline::search

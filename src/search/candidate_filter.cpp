@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "search/diagonal_score.h"
+#include "search/search_inputs.h"
 #include "search/spectrum_cuts.h"
 #include "spectrum/fragmentation_model.h"
 
@@ -37,12 +38,7 @@ bool better(const FilterHit& a, const FilterHit& b) {
 CandidateFilter::CandidateFilter(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                                  const std::vector<NTermForm>& forms, const std::vector<PtmDefinition>& ptms,
                                  double ppm)
-    : proteins_(proteins), index_(index), forms_(forms), ppm_(ppm), tags_(proteins) {
-  for (const PtmDefinition& ptm : ptms) {
-    const bool known = std::any_of(ptmMasses_.begin(), ptmMasses_.end(),
-                                   [&](double mass) { return std::fabs(mass - ptm.delta) < 1e-4; });
-    if (!known) ptmMasses_.push_back(ptm.delta);
-  }
+    : proteins_(proteins), index_(index), forms_(forms), ptmMasses_(distinctMasses(ptms)), ppm_(ppm), tags_(proteins) {
   std::sort(ptmMasses_.begin(), ptmMasses_.end());
   std::unordered_map<std::string_view, std::uint32_t> first;
   firstWithSequence_.reserve(proteins_.size());

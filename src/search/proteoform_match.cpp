@@ -6,6 +6,7 @@
 #include "alignment/mono_alignment.h"
 #include "alignment/path_extraction.h"
 #include "search/diagonal_score.h"
+#include "search/search_inputs.h"
 #include "search/spectrum_cuts.h"
 #include "spectrum/fragmentation_model.h"
 
@@ -40,16 +41,16 @@ bool withinTolerance(const PathStep& step, const std::vector<CutCandidate>& cuts
 }
 
 struct Option {
-  int adjusted = 0;
+  double log10E = 0.0;
   int score = -1;
   int general = 0;
   int specific = 0;
   int end = 0;  // residues of the proteoform
 };
 
-// Higher adjusted score, then the longer proteoform, then fewer shifts.
+// The smaller E-value, then the longer proteoform, then fewer shifts.
 bool better(const Option& a, const Option& b) {
-  if (a.adjusted != b.adjusted) return a.adjusted > b.adjusted;
+  if (a.log10E != b.log10E) return a.log10E < b.log10E;
   if (a.end != b.end) return a.end > b.end;
   if (a.general != b.general) return a.general < b.general;
   return a.specific < b.specific;
@@ -84,14 +85,22 @@ int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double 
   return bestShift;
 }
 
-ProteoformMatcher::ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, MatchSettings settings)
-    : config_(config), ptms_(std::move(ptms)), settings_(std::move(settings)) {
-  for (const PtmDefinition& ptm : ptms_) {
-    const bool known = std::any_of(ptmMasses_.begin(), ptmMasses_.end(),
-                                   [&](double mass) { return std::fabs(mass - ptm.delta) < 1e-4; });
-    if (!known) ptmMasses_.push_back(ptm.delta);
+ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, double precursorMass, double ppm,
+                          const confidence::RandomMatchModel& model) {
+  std::vector<confidence::CutMass> masses;
+  for (const CutCandidate& cut : cutCandidates(peaks, {precursorMass, 0.0, ppm})) {
+    if (cut.weight != 0.0f) masses.push_back({cut.cutMass, cut.tolerance});
   }
+  return {model.expectedMatches(masses, precursorMass - WATER_MASS), masses.size()};
 }
+
+ProteoformMatcher::ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, MatchSettings settings,
+                                     const confidence::RandomMatchModel& model)
+    : config_(config),
+      ptms_(std::move(ptms)),
+      ptmMasses_(distinctMasses(ptms_)),
+      settings_(std::move(settings)),
+      model_(model) {}
 
 std::vector<ProteoformMatcher::Start> ProteoformMatcher::startsOf(const SearchProtein& protein,
                                                                   const std::vector<Peak>& peaks,
@@ -140,7 +149,7 @@ std::vector<ProteoformMatcher::Start> ProteoformMatcher::startsOf(const SearchPr
 
 std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spectrum, std::size_t precursor,
                                                        int isotopeShift, const SearchProtein& protein,
-                                                       MatchStats& stats) const {
+                                                       const ChanceLevel& chance, MatchStats& stats) const {
   const double reported = spectrum.precursorMasses[precursor];
   const double M = reported - isotopeShift * ISOTOPE_SPACING;
   const int G = settings_.maxGeneral;
@@ -193,7 +202,7 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
         for (const PathStep& step : candidatePath.steps) {
           if (step.isShift() && !step.isSpecific() && !withinTolerance(step, cuts)) ++option.general;
         }
-        option.adjusted = option.score - option.general * settings_.generalShiftCost - s * settings_.specificUnitCost;
+        option.log10E = model_.log10EValue(option.score, option.general, s, chance.lambda, chance.cuts);
         if (chosen.score < 0 || better(option, chosen)) {
           chosen = option;
           path = std::move(candidatePath);
@@ -204,7 +213,7 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
     if (best && !better(chosen, bestOption)) continue;
     // A longer proteoform wins ties within one start only; across starts the
     // earlier start (forms in the order asked, then truncations) wins ties.
-    if (best && chosen.adjusted == bestOption.adjusted) continue;
+    if (best && chosen.log10E == bestOption.log10E) continue;
 
     const std::vector<double>& prefix = protein.prefixMasses;
     Identification id;
@@ -215,6 +224,9 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
     id.firstResidue = start.removed + 1;
     id.lastResidue = start.removed + chosen.end;
     id.score = chosen.score;
+    id.log10EValue = chosen.log10E;
+    id.randomMatches = chance.lambda;
+    id.cutMasses = static_cast<int>(chance.cuts);
     id.specificUnits = chosen.specific;
     id.generalShifts = chosen.general;
     id.isotopeShift = isotopeShift;

@@ -1,7 +1,8 @@
-// The best proteoform of one protein for one spectrum: of the N-terminal forms
-// and the starts after a truncation, the one the spectrum supports best is
-// aligned with one table-mode fill that scores every number of known PTMs and
-// unexplained shifts and every end of the protein at once.
+// The most significant proteoform of one protein for one spectrum: of the
+// N-terminal forms and the starts after a truncation, the one the spectrum
+// supports best is aligned with one table-mode fill that scores every number
+// of known PTMs and unexplained shifts and every end of the protein at once;
+// the numbers of shifts with the smallest E-value are chosen.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "chem/config.h"
 #include "chem/ptm_definition.h"
+#include "confidence/random_match_model.h"
 #include "search/identification.h"
 #include "search/n_term_form.h"
 #include "search/search_protein.h"
@@ -24,9 +26,6 @@ struct MatchSettings {
   int maxGeneral = 1;
   double ppm = 10.0;
   std::vector<NTermForm> forms;
-  // What each shift must earn in matched peaks to be chosen over fewer.
-  int generalShiftCost = 4;
-  int specificUnitCost = 2;
   // The largest mass an unexplained shift may have (either sign): it bounds
   // where a proteoform of the precursor's mass can end.
   double maxShiftMass = 500.0;
@@ -39,6 +38,17 @@ struct MatchSettings {
 // only at the right mass. 0 unless another shift is clearly better.
 int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double ppm);
 
+// What chance reaches against one spectrum and precursor: the mean number of
+// its cut masses a random ladder explains, and how many cut masses it has.
+struct ChanceLevel {
+  double lambda = 0.0;
+  std::size_t cuts = 0;
+};
+
+// The chance level of a spectrum read at this precursor mass.
+ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, double precursorMass, double ppm,
+                          const confidence::RandomMatchModel& model);
+
 struct MatchStats {
   std::uint64_t fills = 0;
   std::uint64_t tooLarge = 0;
@@ -47,10 +57,12 @@ struct MatchStats {
 class ProteoformMatcher {
  public:
   // ptms: the known PTMs to place (N-terminal acetyls left to the forms).
-  ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, MatchSettings settings);
+  ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, MatchSettings settings,
+                    const confidence::RandomMatchModel& model);
 
   std::optional<Identification> match(const SearchSpectrum& spectrum, std::size_t precursor, int isotopeShift,
-                                      const SearchProtein& protein, MatchStats& stats) const;
+                                      const SearchProtein& protein, const ChanceLevel& chance,
+                                      MatchStats& stats) const;
 
   const std::vector<PtmDefinition>& ptms() const { return ptms_; }
   const MatchSettings& settings() const { return settings_; }
@@ -67,6 +79,7 @@ class ProteoformMatcher {
   std::vector<PtmDefinition> ptms_;
   std::vector<double> ptmMasses_;  // their distinct masses
   MatchSettings settings_;
+  const confidence::RandomMatchModel& model_;
 };
 
 }  // namespace tessaline::search

@@ -1,5 +1,6 @@
 #include "search/result_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "spectrum/fragmentation_model.h"
 #include "search/proteoform_match.h"
+#include "search/search_confidence.h"
 
 namespace tessaline::search {
 namespace {
@@ -15,6 +17,13 @@ namespace {
 std::string fixed(double value, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+// Four significant digits.
+std::string qValueText(double q) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4g", q);
   return buffer;
 }
 
@@ -30,6 +39,13 @@ std::string cell(const std::string& text) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
   return out;
+}
+
+// The accessions of the database's other entries with this sequence.
+std::string otherProteins(const SearchProtein& protein) {
+  std::string text;
+  for (const std::string& accession : protein.sameSequence) text += (text.empty() ? "" : ",") + accession;
+  return text;
 }
 
 }  // namespace
@@ -58,10 +74,27 @@ std::string unexplainedShiftsText(const Identification& id) {
   return text;
 }
 
+bool sameProteoform(const Identification& a, const Identification& b, double ppm) {
+  if (a.protein != b.protein || a.firstResidue != b.firstResidue || a.lastResidue != b.lastResidue ||
+      a.nTermForm != b.nTermForm || a.shifts.size() != b.shifts.size()) {
+    return false;
+  }
+  if (std::fabs(a.proteoformMass - b.proteoformMass) > ppm * 1e-6 * std::max(a.proteoformMass, b.proteoformMass)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.shifts.size(); ++i) {
+    const PlacedShift& x = a.shifts[i];
+    const PlacedShift& y = b.shifts[i];
+    if (x.known != y.known || x.first > y.last || y.first > x.last) return false;
+    if (x.known && x.ptmIndices != y.ptmIndices) return false;
+  }
+  return true;
+}
+
 void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out) {
   out << "spectrum_id\tscans\tprotein\tdecoy\tfirst_residue\tlast_residue\tproteoform\tscore\te_value\tq_value"
          "\tprecursor_mass\tproteoform_mass\tprecursor_error_ppm\tmatched_fragments\tspecific_shifts"
-         "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\n";
+         "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\tother_proteins\trandom_matches\tcut_masses\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].best) continue;
     const Identification& id = *results[i].best;
@@ -70,50 +103,65 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
     const double corrected = id.precursorMass - id.isotopeShift * ISOTOPE_SPACING;
     const std::string error =
         id.generalShifts > 0 ? "NA" : fixed((corrected - id.proteoformMass) / id.proteoformMass * 1e6, 2);
-    out << cell(spectrum.id) << '\t' << cell(spectrum.scans) << '\t' << protein.accession << "\t0\t"
-        << id.firstResidue << '\t' << id.lastResidue << '\t'
-        << proformaOf(id, protein, context.ptms, context.fixed) << '\t' << id.score << "\tNA\tNA\t"
+    out << cell(spectrum.id) << '\t' << cell(spectrum.scans) << '\t' << protein.accession << '\t'
+        << (protein.decoy ? 1 : 0) << '\t' << id.firstResidue << '\t' << id.lastResidue << '\t'
+        << proformaOf(id, protein, context.ptms, context.fixed) << '\t' << id.score << '\t'
+        << eValueText(id.log10EValue) << '\t' << qValueText(results[i].qValue) << '\t'
         << fixed(id.precursorMass, 4) << '\t' << fixed(id.proteoformMass, 4) << '\t' << error << '\t'
         << id.fragments.size() << '\t' << cell(knownShiftsText(id, context.ptms)) << '\t'
         << unexplainedShiftsText(id) << '\t' << nameOf(id.nTermForm) << '\t' << id.isotopeShift << '\t'
-        << cell(protein.description) << '\n';
+        << cell(protein.description) << '\t' << otherProteins(protein) << '\t' << fixed(id.randomMatches, 3)
+        << '\t' << id.cutMasses << '\n';
   }
 }
 
 void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
                           std::ostream& out) {
+  // Identifications from the most significant on; each joins the first group
+  // whose best identification is the same proteoform.
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const SpectrumResult& result = results[i];
+    if (result.best && !context.proteins[result.best->protein].decoy && result.qValue <= context.fdr) {
+      order.push_back(i);
+    }
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return results[a].best->log10EValue < results[b].best->log10EValue;
+  });
   struct Group {
-    const Identification* best = nullptr;
-    std::string proteoform;
-    std::vector<std::size_t> spectra;
+    std::size_t best;  // result index
+    std::vector<std::size_t> members;
   };
   std::vector<Group> groups;
-  std::map<std::tuple<std::uint32_t, int, int, std::string>, std::size_t> index;
-  for (const SpectrumResult& result : results) {
-    if (!result.best) continue;
-    const Identification& id = *result.best;
-    std::string proteoform = proformaOf(id, context.proteins[id.protein], context.ptms, context.fixed);
-    const auto key = std::make_tuple(id.protein, id.firstResidue, id.lastResidue, proteoform);
-    auto [it, added] = index.emplace(key, groups.size());
-    if (added) groups.push_back({&id, proteoform, {}});
-    Group& group = groups[it->second];
-    group.spectra.push_back(id.spectrum);
-    if (id.score > group.best->score) group.best = &id;
+  for (const std::size_t i : order) {
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
+      return sameProteoform(*results[group.best].best, *results[i].best, context.ppm);
+    });
+    if (it == groups.end()) {
+      groups.push_back({i, {}});
+      it = groups.end() - 1;
+    }
+    it->members.push_back(i);
   }
-  out << "proteoform_id\tprotein\tfirst_residue\tlast_residue\tproteoform\tproteoform_mass\tbest_score\tspectra"
-         "\tspectrum_ids\tdescription\n";
+  out << "proteoform_id\tprotein\tfirst_residue\tlast_residue\tproteoform\tproteoform_mass\tbest_score\te_value"
+         "\tq_value\tspectra\tspectrum_ids\tdescription\tother_proteins\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    const Group& group = groups[g];
-    const Identification& id = *group.best;
+    const SpectrumResult& best = results[groups[g].best];
+    const Identification& id = *best.best;
     const SearchProtein& protein = context.proteins[id.protein];
+    std::vector<std::size_t> members = groups[g].members;
+    std::sort(members.begin(), members.end());
     std::string ids;
-    for (const std::size_t s : group.spectra) {
+    for (const std::size_t member : members) {
       if (!ids.empty()) ids += ',';
-      ids += cell(context.spectra[s].id);
+      ids += cell(context.spectra[results[member].best->spectrum].id);
     }
     out << g + 1 << '\t' << protein.accession << '\t' << id.firstResidue << '\t' << id.lastResidue << '\t'
-        << group.proteoform << '\t' << fixed(id.proteoformMass, 4) << '\t' << id.score << '\t'
-        << group.spectra.size() << '\t' << ids << '\t' << cell(protein.description) << '\n';
+        << proformaOf(id, protein, context.ptms, context.fixed) << '\t' << fixed(id.proteoformMass, 4) << '\t'
+        << id.score << '\t' << eValueText(id.log10EValue) << '\t' << qValueText(best.qValue) << '\t'
+        << members.size() << '\t' << ids << '\t' << cell(protein.description) << '\t' << otherProteins(protein)
+        << '\n';
   }
 }
 

@@ -1,6 +1,8 @@
-// The tables a search writes: prsms.tsv, one row per spectrum with an answer,
-// in spectrum order; proteoforms.tsv, the distinct proteoforms with the spectra
-// that support each; candidates.tsv, what the filter kept for each spectrum.
+// The tables a search writes: prsms.tsv, every spectrum's best hit (target or
+// decoy) in spectrum order, with its E-value and q-value; proteoforms.tsv, the
+// proteoforms of the identifications, most significant first, with the
+// spectra that support each; candidates.tsv, what the filter kept for each
+// spectrum.
 #pragma once
 
 #include <ostream>
@@ -19,7 +21,15 @@ struct ResultContext {
   const std::vector<SearchProtein>& proteins;
   const std::vector<PtmDefinition>& ptms;
   const std::vector<FixedModification>& fixed;
+  double fdr = 0.01;   // identifications: target hits with a q-value at most this
+  double ppm = 10.0;   // proteoforms of one group weigh the same within this
 };
+
+// Whether two identifications are one proteoform: the same protein, first and
+// last residue and N-terminal form, masses within the tolerance, and shifts of
+// the same kinds (the same known PTMs) in the same order, each on a range of
+// residues that overlaps its counterpart's.
+bool sameProteoform(const Identification& a, const Identification& b, double ppm);
 
 void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out);
 void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results,

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "confidence/decoy_sequence.h"
 
 namespace tessaline::search {
 
 PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entries, const Config& config) {
   PreparedProteins prepared;
   prepared.proteins.reserve(entries.size());
+  std::unordered_map<std::string, std::size_t> seen;
   for (const database::ProteinEntry& entry : entries) {
     if (entry.sequence.empty()) {
       prepared.skipped.push_back({entry.accession, entry.headerLine, "no residues", "without residues"});
@@ -19,6 +25,11 @@ PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entr
                                   "with a non-standard residue"});
       continue;
     }
+    const auto [first, added] = seen.emplace(entry.sequence, prepared.proteins.size());
+    if (!added) {
+      prepared.proteins[first->second].sameSequence.push_back(entry.accession);
+      continue;
+    }
     SearchProtein protein;
     protein.order = prepared.proteins.size();
     protein.accession = entry.accession;
@@ -28,6 +39,34 @@ PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entr
     prepared.proteins.push_back(std::move(protein));
   }
   return prepared;
+}
+
+void addDecoys(std::vector<SearchProtein>& proteins, const Config& config) {
+  const std::size_t numTargets = proteins.size();
+  proteins.reserve(2 * numTargets);  // before the views below are taken
+  std::unordered_set<std::string_view> targets;
+  for (const SearchProtein& protein : proteins) targets.insert(protein.sequence);
+  for (std::size_t t = 0; t < numTargets; ++t) {
+    std::string sequence = confidence::decoySequence(proteins[t].sequence);
+    if (targets.count(sequence) != 0) continue;
+    SearchProtein decoy;
+    decoy.order = proteins.size();
+    decoy.accession = "DECOY_" + proteins[t].accession;
+    decoy.decoy = true;
+    decoy.sequence = std::move(sequence);
+    decoy.prefixMasses = prefixMassesOf(decoy.sequence, config);
+    proteins.push_back(std::move(decoy));
+  }
+}
+
+std::vector<double> distinctMasses(const std::vector<PtmDefinition>& ptms) {
+  std::vector<double> masses;
+  for (const PtmDefinition& ptm : ptms) {
+    const bool known =
+        std::any_of(masses.begin(), masses.end(), [&](double mass) { return std::fabs(mass - ptm.delta) < 1e-4; });
+    if (!known) masses.push_back(ptm.delta);
+  }
+  return masses;
 }
 
 Config searchConfig(const std::vector<FixedModification>& fixed) {

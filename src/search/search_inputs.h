@@ -27,8 +27,17 @@ struct PreparedProteins {
 };
 
 // Proteins with a residue other than the twenty standard ones (X, B, Z, J, U,
-// O: unknown or unusual residues) or without residues are left out.
+// O: unknown or unusual residues) or without residues are left out. A
+// sequence met again is searched once, under its first entry, which lists
+// the accessions of the others.
 PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entries, const Config& config);
+
+// Appends one decoy per target (confidence/decoy_sequence.h), in the targets'
+// order, leaving out a decoy whose sequence is a target's.
+void addDecoys(std::vector<SearchProtein>& proteins, const Config& config);
+
+// The distinct masses of the PTMs (within 0.0001 Da), in the order first met.
+std::vector<double> distinctMasses(const std::vector<PtmDefinition>& ptms);
 
 // Residue tables with the fixed modifications added to their residues.
 Config searchConfig(const std::vector<FixedModification>& fixed);

@@ -17,6 +17,8 @@ struct SearchProtein {
   std::string description;  // the header after its first word
   std::string sequence;     // upper-case, the twenty standard residues only
   std::vector<double> prefixMasses;  // P(0) = 0, P(k) = residues 1..k, fixed modifications included
+  bool decoy = false;                // DECOY_<accession of its target>
+  std::vector<std::string> sameSequence;  // later entries of the database with this very sequence
 };
 
 // The first letter of the sequence that is not one of the twenty standard

@@ -20,6 +20,7 @@
 #include "search/result_tables.h"
 #include "search/search_inputs.h"
 #include "search/search_options.h"
+#include "search/search_confidence.h"
 #include "search/search_run.h"
 #include "search/input_loading.h"
 
@@ -146,6 +147,11 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     return 1;
   }
 
+  const std::size_t targets = prepared.proteins.size();
+  std::size_t sameSequence = 0;
+  for (const SearchProtein& protein : prepared.proteins) sameSequence += protein.sameSequence.size();
+  addDecoys(prepared.proteins, config);
+
   const std::vector<PtmDefinition> ptms = alignedPtms(filePtms, options.nTermForms);
   MatchSettings settings;
   settings.maxSpecific = options.maxSpecific;
@@ -154,8 +160,9 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   settings.forms = options.nTermForms;
   settings.maxTableBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, (std::uint64_t{2} << 30) / threads);
   const FragmentIndex index(prepared.proteins, options.nTermForms);
-  const ProteoformMatcher matcher(config, ptms, settings);
-  const SpectrumSearch spectrumSearch(prepared.proteins, index, matcher, options.candidates);
+  const confidence::RandomMatchModel model = randomMatchModelFor(prepared.proteins);
+  const ProteoformMatcher matcher(config, ptms, settings, model);
+  const SpectrumSearch spectrumSearch(prepared.proteins, index, matcher, model, options.candidates);
 
   const Clock::time_point searchStart = Clock::now();
   Progress progress(loaded.spectra.size(), !options.quiet && ::isatty(STDERR_FILENO));
@@ -167,6 +174,7 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     return 1;
   }
   const double searchSeconds = secondsSince(searchStart);
+  assignQValues(results, prepared.proteins);
   std::size_t failed = 0;
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (results[i].problem.empty()) continue;
@@ -180,7 +188,7 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     std::cerr << TOOL << ": cannot create " << outputDir << ": " << error.message() << '\n';
     return 1;
   }
-  const ResultContext context{loaded.spectra, prepared.proteins, ptms, options.fixedMods};
+  const ResultContext context{loaded.spectra, prepared.proteins, ptms, options.fixedMods, options.fdr, options.ppm};
   struct Output {
     const char* name;
     std::function<void(std::ostream&)> write;
@@ -193,9 +201,14 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     outputs.push_back({"candidates.tsv", [&](std::ostream& out) { writeCandidateTable(context, results, out); }});
   }
   std::size_t hits = 0;
+  std::size_t identified = 0;
+  std::size_t decoysAbove = 0;
   MatchStats stats;
   for (const SpectrumResult& result : results) {
     if (result.best) ++hits;
+    if (result.best && result.qValue <= options.fdr) {
+      ++(prepared.proteins[result.best->protein].decoy ? decoysAbove : identified);
+    }
     stats.fills += result.stats.fills;
     stats.tooLarge += result.stats.tooLarge;
   }
@@ -217,12 +230,16 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   std::cerr << TOOL << ": spectra: " << loaded.spectra.size() + loaded.skipped.size() << " read, "
             << loaded.skipped.size() << " skipped" << skippedKinds(loaded.skipped) << '\n';
   std::cerr << TOOL << ": proteins: " << entries.size() << " read, " << prepared.skipped.size() << " skipped"
-            << skippedKinds(prepared.skipped) << '\n';
+            << skippedKinds(prepared.skipped);
+  if (sameSequence > 0) std::cerr << ", " << sameSequence << " repeating an earlier sequence";
+  std::cerr << "; " << targets << " searched with as many decoys\n";
   std::cerr << TOOL << ": " << counted(stats.fills, "alignment", "alignments");
   if (stats.tooLarge > 0) std::cerr << " (" << stats.tooLarge << " too large, left out)";
   std::cerr << "; " << counted(hits, "spectrum", "spectra") << " with a hit";
   if (failed > 0) std::cerr << ", " << counted(failed, "spectrum", "spectra") << " not searched";
   std::cerr << '\n';
+  std::cerr << TOOL << ": " << counted(identified, "spectrum", "spectra") << " identified at q-value <= "
+            << options.fdr << " (" << counted(decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
             << outputDir << '\n';
   return 0;

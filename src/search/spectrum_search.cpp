@@ -15,16 +15,13 @@ constexpr std::size_t MAX_ALIGNED = 3;
 }  // namespace
 
 SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
-                               const ProteoformMatcher& matcher, std::size_t candidatesPerSpectrum)
+                               const ProteoformMatcher& matcher, const confidence::RandomMatchModel& model,
+                               std::size_t candidatesPerSpectrum)
     : proteins_(proteins),
       matcher_(matcher),
+      model_(model),
       keep_(candidatesPerSpectrum),
       filter_(proteins, index, matcher.settings().forms, matcher.ptms(), matcher.settings().ppm) {}
-
-int SpectrumSearch::rankScore(const Identification& id) const {
-  const MatchSettings& settings = matcher_.settings();
-  return id.score - id.generalShifts * settings.generalShiftCost - id.specificUnits * settings.specificUnitCost;
-}
 
 SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch& scratch) const {
   SpectrumResult result;
@@ -38,6 +35,8 @@ SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch
   const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size(); ++precursor) {
     const int isotopeShift = isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[precursor], ppm);
+    const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
+    const ChanceLevel chance = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
     std::vector<std::uint32_t> aligned;
     for (const FilterHit& hit : result.candidates) {
       // Proteins behind the filter's best are not aligned, nor a second copy
@@ -47,10 +46,10 @@ SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch
       if (std::find(aligned.begin(), aligned.end(), sequence) != aligned.end()) continue;
       aligned.push_back(sequence);
       std::optional<Identification> id =
-          matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], result.stats);
+          matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats);
       if (!id) continue;
       // Ties go to the earlier precursor, then the better filter rank.
-      if (!result.best || rankScore(*id) > rankScore(*result.best)) result.best = std::move(id);
+      if (!result.best || id->log10EValue < result.best->log10EValue) result.best = std::move(id);
     }
   }
   return result;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "search/proforma.h"
+#include "search/search_confidence.h"
 #include "search/search_inputs.h"
 #include "search_fixtures.h"
 #include "support/proforma_mass.h"
@@ -22,14 +23,16 @@ TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
   const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
   MatchSettings settings = defaultSettings();
   settings.maxGeneral = 2;
-  const ProteoformMatcher matcher(config, {}, settings);
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins);
+  const ProteoformMatcher matcher(config, {}, settings, model);
   for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
     for (int trial = 0; trial < 5; ++trial) {
       const SearchProtein& truth = proteins[random() % proteins.size()];
       const auto form = testing::proteoformOf(truth, kind, random);
       const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.4, 30);
       MatchStats stats;
-      const auto id = matcher.match(spectrum, 0, 0, truth, stats);
+      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+      const auto id = matcher.match(spectrum, 0, 0, truth, chance, stats);
       const std::string label = std::string(kind.name) + ", trial " + std::to_string(trial);
       ASSERT_TRUE(id) << label;
       EXPECT_EQ(id->firstResidue, form.first) << label;
@@ -60,7 +63,8 @@ TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
   const Config config = searchConfig({});
   std::mt19937 random(17);
   const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
-  const ProteoformMatcher matcher(config, testing::commonPtms(config), defaultSettings());
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins);
+  const ProteoformMatcher matcher(config, testing::commonPtms(config), defaultSettings(), model);
   for (std::size_t k = 0; k < 2; ++k) {
     const testing::ProteoformKind& kind = testing::hardProteoformKinds()[k];
     for (int trial = 0; trial < 6; ++trial) {
@@ -68,7 +72,8 @@ TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
       const auto form = testing::proteoformOf(truth, kind, random);
       const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.35, 30);
       MatchStats stats;
-      const auto id = matcher.match(spectrum, 0, 0, truth, stats);
+      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+      const auto id = matcher.match(spectrum, 0, 0, truth, chance, stats);
       const std::string label = std::string(kind.name) + ", trial " + std::to_string(trial);
       ASSERT_TRUE(id) << label;
       EXPECT_EQ(stats.fills, 1u) << label;
@@ -90,9 +95,12 @@ TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
   EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 0);
   spectrum.precursorMasses[0] += ISOTOPE_SPACING;
   EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 1);
-  const ProteoformMatcher matcher(config, {}, defaultSettings());
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins);
+  const ProteoformMatcher matcher(config, {}, defaultSettings(), model);
   MatchStats stats;
-  const auto id = matcher.match(spectrum, 0, 1, proteins[0], stats);
+  const double corrected = spectrum.precursorMasses[0] - ISOTOPE_SPACING;
+  const auto id = matcher.match(spectrum, 0, 1, proteins[0], chanceLevelOf(spectrum.peaks, corrected, 10.0, model),
+                                stats);
   ASSERT_TRUE(id);
   EXPECT_EQ(id->generalShifts, 0);
   EXPECT_EQ(id->nTermForm, NTermForm::NME);

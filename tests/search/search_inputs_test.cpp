@@ -37,6 +37,31 @@ TEST(SearchInputs, ProteinsWithUnusualResiduesOrNoneAreLeftOutAndNamed) {
   EXPECT_NEAR(prepared.proteins[1].prefixMasses[3], 57.02146 + 71.03711 + 87.03203, 1e-9);
 }
 
+TEST(SearchInputs, ARepeatedSequenceIsSearchedOnceAndItsDecoyFollowsTheTargets) {
+  const Config config = searchConfig({});
+  PreparedProteins prepared = prepareProteins(
+      {entry("P1", "MKVLAGHE", 1), entry("P2", "MSTPQ", 3), entry("P3", "MKVLAGHE", 5), entry("P4", "MKVLAGHE", 7)},
+      config);
+  ASSERT_EQ(prepared.proteins.size(), 2u);
+  EXPECT_EQ(prepared.proteins[0].sameSequence, (std::vector<std::string>{"P3", "P4"}));
+  EXPECT_TRUE(prepared.proteins[1].sameSequence.empty());
+  EXPECT_TRUE(prepared.skipped.empty());
+  addDecoys(prepared.proteins, config);
+  ASSERT_EQ(prepared.proteins.size(), 4u);
+  const SearchProtein& decoy = prepared.proteins[2];
+  EXPECT_TRUE(decoy.decoy);
+  EXPECT_FALSE(prepared.proteins[0].decoy);
+  EXPECT_EQ(decoy.accession, "DECOY_P1");
+  EXPECT_EQ(decoy.order, 2u);
+  EXPECT_EQ(decoy.sequence.size(), 8u);
+  EXPECT_NE(decoy.sequence, "MKVLAGHE");
+  EXPECT_NEAR(decoy.prefixMasses.back(), prepared.proteins[0].prefixMasses.back(), 1e-9);
+  // A decoy that comes out as a target's sequence is left out.
+  PreparedProteins tiny = prepareProteins({entry("T1", "MK", 1)}, config);
+  addDecoys(tiny.proteins, config);
+  EXPECT_EQ(tiny.proteins.size(), 1u);
+}
+
 TEST(SearchInputs, FixedModificationsWeighOnTheirResidue) {
   const Config plain = searchConfig({});
   const Config alkylated = searchConfig({{'C', 57.021464, "Carbamidomethyl"}});

@@ -1,0 +1,36 @@
+#include "confidence/q_values.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tessaline::confidence {
+
+std::vector<double> qValues(const std::vector<RankedHit>& hits) {
+  std::vector<std::size_t> order(hits.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (hits[a].eValue != hits[b].eValue) return hits[a].eValue < hits[b].eValue;
+    return hits[a].decoy && !hits[b].decoy;
+  });
+  std::vector<double> fdr(hits.size());
+  std::size_t targets = 0;
+  std::size_t decoys = 0;
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    const RankedHit& hit = hits[order[rank]];
+    (hit.decoy ? decoys : targets) += 1;
+    fdr[rank] = targets == 0 ? 1.0 : std::min(1.0, static_cast<double>(decoys + 1) / static_cast<double>(targets));
+  }
+  // Hits of equal E-value share the estimate at the last of them.
+  for (std::size_t rank = order.size(); rank-- > 1;) {
+    if (hits[order[rank - 1]].eValue == hits[order[rank]].eValue) fdr[rank - 1] = fdr[rank];
+  }
+  std::vector<double> q(hits.size());
+  double running = 1.0;
+  for (std::size_t rank = order.size(); rank-- > 0;) {
+    running = std::min(running, fdr[rank]);
+    q[order[rank]] = running;
+  }
+  return q;
+}
+
+}  // namespace tessaline::confidence

@@ -1,0 +1,78 @@
+#include "confidence/random_match_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tessaline::confidence {
+namespace {
+
+// Ladders laid over each spectrum to measure lambda.
+constexpr std::size_t LADDERS = 1024;
+
+double logSumExp(double a, double b) {
+  if (a < b) std::swap(a, b);
+  if (b == -std::numeric_limits<double>::infinity()) return a;
+  return a + std::log1p(std::exp(b - a));
+}
+
+}  // namespace
+
+double logPoissonTail(double lambda, int k) {
+  if (k <= 0) return 0.0;
+  if (lambda <= 0.0) return -std::numeric_limits<double>::infinity();
+  // Sum the terms from k up until they stop counting; far above the mean the
+  // first term dominates, near it many terms add up.
+  double logTerm = k * std::log(lambda) - lambda - std::lgamma(k + 1.0);
+  double total = logTerm;
+  for (int i = k + 1; i < k + 100000; ++i) {
+    logTerm += std::log(lambda) - std::log(static_cast<double>(i));
+    const double before = total;
+    total = logSumExp(total, logTerm);
+    if (i > lambda && total - before < 1e-12) break;
+  }
+  return std::min(0.0, total);
+}
+
+RandomMatchModel::RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants)
+    : residueMasses_(std::move(residueMasses)),
+      logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins)))),
+      constants_(constants) {}
+
+double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const {
+  const std::size_t total = residueMasses_.size();
+  if (total == 0 || cuts.empty()) return 0.0;
+  std::size_t matched = 0;
+  for (std::size_t ladder = 0; ladder < LADDERS; ++ladder) {
+    // Ladders start at evenly spaced residues of the decoys, so they are the
+    // same for every spectrum.
+    std::size_t at = ladder * (total / LADDERS + 1) % total;
+    double prefix = 0.0;
+    std::size_t cut = 0;
+    while (cut < cuts.size()) {
+      prefix += residueMasses_[at];
+      at = at + 1 == total ? 0 : at + 1;
+      if (prefix >= residueMass) break;
+      // Cuts below this prefix that it cannot reach are passed; those within
+      // tolerance of it count once.
+      while (cut < cuts.size() && cuts[cut].mass + cuts[cut].tolerance < prefix) ++cut;
+      std::size_t c = cut;
+      while (c < cuts.size() && cuts[c].mass - cuts[c].tolerance <= prefix) {
+        ++matched;
+        ++c;
+      }
+      cut = c;
+    }
+  }
+  return static_cast<double>(matched) / LADDERS;
+}
+
+double RandomMatchModel::log10EValue(int score, int g, int s, double lambda, std::size_t cuts) const {
+  const double logCuts = std::log(static_cast<double>(std::max<std::size_t>(1, cuts)));
+  const double logE = logProteins_ + constants_.base + constants_.perLogCut * logCuts +
+                      constants_.perGeneralShift * g + constants_.perSpecificUnit * s +
+                      constants_.tailWeight * logPoissonTail(lambda, score);
+  return logE / std::log(10.0);
+}
+
+}  // namespace tessaline::confidence

@@ -1,0 +1,66 @@
+// How well a protein that has nothing to do with a spectrum scores against it.
+//
+// One ladder of prefix masses laid over the spectrum's cut masses (c and z
+// readings of its peaks, each with its tolerance) explains each cut by chance
+// with a small probability; the number it explains is close to Poisson with a
+// mean lambda that depends on how many cuts there are, their tolerances and
+// where their masses fall against the masses residues can add up to (prefix
+// masses cluster near whole daltons plus a small mass defect, as fragment
+// masses do). Lambda is measured per spectrum on ladders of decoy sequences.
+//
+// The best proteoform of a protein is the best of many ladders (every start
+// and end, every place and mass of an unexplained shift, every site of a known
+// PTM), and the database offers many proteins; and chance matches come in runs
+// (a protein shares short stretches of sequence with the one that made the
+// spectrum), which makes the tail heavier than a Poisson's. So the E-value of
+// a score S with g unexplained shifts and s known PTM units is
+//
+//   ln E = ln N + a0 + a1 ln K + ag g + as s + b ln Pr[Poisson(lambda) >= S]
+//
+// with N the target proteins and K the cut masses, a0, a1, ag, as and b
+// fitted once on spectra of proteins absent from the database
+// (doc/confidence-model.md). It depends on the spectrum and the database only.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace tessaline::confidence {
+
+// log Pr[Poisson(lambda) >= k], accurate far into the tail.
+double logPoissonTail(double lambda, int k);
+
+struct CutMass {
+  double mass = 0.0;
+  double tolerance = 0.0;
+};
+
+struct ModelConstants {
+  double base = 0.0;             // a0
+  double perLogCut = 0.0;        // a1
+  double perGeneralShift = 0.0;  // ag
+  double perSpecificUnit = 0.0;  // as
+  double tailWeight = 1.0;       // b
+};
+
+class RandomMatchModel {
+ public:
+  // residueMasses: the residues of the decoy sequences, one after another;
+  // proteins: the targets.
+  RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants);
+
+  // The mean number of cuts one random ladder explains, over residue masses
+  // from 0 to residueMass (the precursor less water). cuts: ascending by mass.
+  double expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const;
+
+  // log10 of the E-value of `score` cuts explained with g unexplained shifts
+  // and s known PTM units, for a spectrum with `cuts` cut masses.
+  double log10EValue(int score, int g, int s, double lambda, std::size_t cuts) const;
+
+ private:
+  std::vector<double> residueMasses_;
+  double logProteins_;
+  ModelConstants constants_;
+};
+
+}  // namespace tessaline::confidence

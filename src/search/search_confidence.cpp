@@ -1,0 +1,68 @@
+#include "search/search_confidence.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "confidence/q_values.h"
+
+namespace tessaline::search {
+namespace {
+
+// Fitted on simulated spectra of proteins absent from the database (E. coli
+// proteome, human proteins' spectra; doc/confidence-model.md). The first is
+// a0 less the log of the 4,350 distinct E. coli sequences it was fitted with.
+constexpr confidence::ModelConstants FITTED{2.2 - 8.378, -0.714, 4.665, 3.611, 0.483};
+
+}  // namespace
+
+confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins) {
+  std::vector<double> residues;
+  std::size_t targets = 0;
+  for (const SearchProtein& protein : proteins) {
+    if (!protein.decoy) {
+      ++targets;
+      continue;
+    }
+    for (std::size_t k = 1; k < protein.prefixMasses.size(); ++k) {
+      residues.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
+    }
+  }
+  // Without decoys (a database of one protein whose decoy is itself), the
+  // targets' residues stand in.
+  if (residues.empty()) {
+    for (const SearchProtein& protein : proteins) {
+      for (std::size_t k = 1; k < protein.prefixMasses.size(); ++k) {
+        residues.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
+      }
+    }
+  }
+  return confidence::RandomMatchModel(std::move(residues), targets, FITTED);
+}
+
+void assignQValues(std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins) {
+  std::vector<confidence::RankedHit> hits;
+  std::vector<std::size_t> owners;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (!results[i].best) continue;
+    hits.push_back({results[i].best->log10EValue, proteins[results[i].best->protein].decoy});
+    owners.push_back(i);
+  }
+  const std::vector<double> q = confidence::qValues(hits);
+  for (std::size_t h = 0; h < owners.size(); ++h) results[owners[h]].qValue = q[h];
+}
+
+std::string eValueText(double log10EValue) {
+  if (log10EValue > 300.0) return "inf";
+  double exponent = std::floor(log10EValue);
+  double mantissa = std::pow(10.0, log10EValue - exponent);
+  if (std::round(mantissa * 100.0) >= 1000.0) {
+    mantissa /= 10.0;
+    exponent += 1.0;
+  }
+  char buffer[48];
+  const int e = static_cast<int>(exponent);
+  std::snprintf(buffer, sizeof buffer, "%.2fe%c%02d", mantissa, e < 0 ? '-' : '+', e < 0 ? -e : e);
+  return buffer;
+}
+
+}  // namespace tessaline::search

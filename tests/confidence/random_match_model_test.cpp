@@ -1,0 +1,59 @@
+#include "confidence/random_match_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tessaline::confidence {
+namespace {
+
+double directTail(double lambda, int k) {
+  double term = std::exp(-lambda);
+  double below = 0.0;
+  for (int i = 0; i < k; ++i) {
+    below += term;
+    term *= lambda / (i + 1);
+  }
+  return 1.0 - below;
+}
+
+TEST(PoissonTail, MatchesTheDirectSumAndStaysFiniteFarOut) {
+  for (const double lambda : {0.3, 2.0, 7.5}) {
+    for (const int k : {1, 2, 5, 10}) {
+      EXPECT_NEAR(std::exp(logPoissonTail(lambda, k)), directTail(lambda, k), 1e-9) << lambda << " " << k;
+    }
+  }
+  EXPECT_EQ(logPoissonTail(3.0, 0), 0.0);
+  // Far into the tail the first term dominates: k ln(lambda) - lambda - ln k!.
+  const double far = logPoissonTail(2.0, 400);
+  EXPECT_TRUE(std::isfinite(far));
+  EXPECT_NEAR(far, 400 * std::log(2.0) - 2.0 - std::lgamma(401.0), 0.01);
+  EXPECT_LT(logPoissonTail(2.0, 401), far);
+}
+
+TEST(RandomMatchModel, LadderMatchesAreCountedOncePerCutWithinTolerance) {
+  // Every ladder steps by 100: cuts at 100 and 200 are met by every ladder,
+  // 250 by none, and 300 lies beyond the residue mass.
+  const RandomMatchModel model(std::vector<double>(50, 100.0), 10, {});
+  const std::vector<CutMass> cuts = {{100.0, 0.01}, {200.005, 0.01}, {250.0, 0.01}, {300.0, 0.01}};
+  EXPECT_DOUBLE_EQ(model.expectedMatches(cuts, 299.0), 2.0);
+  EXPECT_DOUBLE_EQ(model.expectedMatches({{200.02, 0.01}}, 299.0), 0.0);
+  EXPECT_DOUBLE_EQ(model.expectedMatches({}, 299.0), 0.0);
+}
+
+TEST(RandomMatchModel, EValuesGrowWithTheDatabaseAndFallWithTheScore) {
+  const ModelConstants constants{0.0, 0.0, 2.0, 1.0, 1.0};
+  const RandomMatchModel small(std::vector<double>(10, 100.0), 100, constants);
+  const RandomMatchModel large(std::vector<double>(10, 100.0), 1000, constants);
+  EXPECT_NEAR(large.log10EValue(10, 0, 0, 3.0, 400) - small.log10EValue(10, 0, 0, 3.0, 400), 1.0, 1e-12);
+  EXPECT_LT(small.log10EValue(11, 0, 0, 3.0, 400), small.log10EValue(10, 0, 0, 3.0, 400));
+  // A shift costs its constant: the same score is less significant with it.
+  EXPECT_NEAR(small.log10EValue(10, 1, 0, 3.0, 400) - small.log10EValue(10, 0, 0, 3.0, 400), 2.0 / std::log(10.0),
+              1e-12);
+  EXPECT_NEAR(small.log10EValue(10, 0, 1, 3.0, 400) - small.log10EValue(10, 0, 0, 3.0, 400), 1.0 / std::log(10.0),
+              1e-12);
+}
+
+}  // namespace
+}  // namespace tessaline::confidence

@@ -69,6 +69,8 @@ double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, doubl
 
 double RandomMatchModel::log10EValue(int score, int g, int s, double lambda, std::size_t cuts) const {
   const double logCuts = std::log(static_cast<double>(std::max<std::size_t>(1, cuts)));
+  // A spectrum no ladder met still meets one ladder in more than a thousand.
+  lambda = std::max(lambda, 1.0 / LADDERS);
   const double logE = logProteins_ + constants_.base + constants_.perLogCut * logCuts +
                       constants_.perGeneralShift * g + constants_.perSpecificUnit * s +
                       constants_.tailWeight * logPoissonTail(lambda, score);

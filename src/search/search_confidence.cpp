@@ -52,7 +52,8 @@ void assignQValues(std::vector<SpectrumResult>& results, const std::vector<Searc
 }
 
 std::string eValueText(double log10EValue) {
-  if (log10EValue > 300.0) return "inf";
+  if (std::isnan(log10EValue) || log10EValue > 300.0) return "inf";
+  if (log10EValue < -1e6) return "0.00e+00";
   double exponent = std::floor(log10EValue);
   double mantissa = std::pow(10.0, log10EValue - exponent);
   if (std::round(mantissa * 100.0) >= 1000.0) {

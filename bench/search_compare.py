@@ -175,14 +175,48 @@ def parse_time_v(path):
     return wall, rss, cpu
 
 
-def scratch(work, label, args):
+def scratch(work, label, fasta, msalign):
+    """A fresh folder work/label holding copies of the database and the spectra."""
     d = os.path.join(work, label)
     if os.path.exists(d):
         shutil.rmtree(d)
     os.makedirs(d)
-    shutil.copyfile(args.fasta, os.path.join(d, DATABASE_NAME))
-    shutil.copyfile(args.msalign, os.path.join(d, SPECTRA_NAME))
+    shutil.copyfile(fasta, os.path.join(d, DATABASE_NAME))
+    shutil.copyfile(msalign, os.path.join(d, SPECTRA_NAME))
     return d
+
+
+def tessaline_command(binary, out_dir, threads, ppm, shifts, fdr, extra=()):
+    """tessaline-search on the scratch folder's copies (run with the folder as working directory)."""
+    return [binary, SPECTRA_NAME, DATABASE_NAME, "-o", out_dir, "--threads", str(threads),
+            "--ppm", str(ppm), "--max-general", str(shifts), "--n-term", N_TERM_FORMS,
+            "--fdr", str(fdr)] + list(extra)
+
+
+def toppic_command(variant, threads, ppm, fdr=0.01, loose=False):
+    """TopPIC for a variant sN[l] (-s N, l adds -l). Loose: E-value cut-offs of 1e10 for both
+    levels and decoy PrSMs kept (-K), so that every spectrum's best PrSM is written."""
+    if loose:
+        cutoffs = ["-t", "EVALUE", "-v", "1e10", "-T", "EVALUE", "-V", "1e10"]
+    else:
+        cutoffs = ["-t", "FDR", "-v", str(fdr), "-T", "FDR", "-V", str(fdr)]
+    command = ["toppic", "-a", "ETD", "-e", str(ppm), "-s", variant[1], "-n", N_TERM_FORMS,
+               "-d"] + cutoffs + ["-u", str(threads), "-g", "-x"]
+    if loose:
+        command.append("-K")
+    if variant.endswith("l"):
+        command.append("-l")
+    return command + [DATABASE_NAME, SPECTRA_NAME]
+
+
+def toppic_version_of(d):
+    """TopPIC's version from the stdout kept in d, or None."""
+    try:
+        with open(os.path.join(d, "toppic.stdout")) as f:
+            m = re.search(r"TopPIC (\d[\w.]*)", f.read(4096))
+            return m.group(1) if m else None
+    except OSError:
+        return None
 
 
 def run_measured(d, label, command, timeout):
@@ -206,15 +240,27 @@ def run_measured(d, label, command, timeout):
 
 # ---------------------------------------------------------------- results
 
+def toppic_table(d):
+    """Path of TopPIC's PrSM table in d (the _single one when there), or None."""
+    for suffix in ("_toppic_prsm_single.tsv", "_toppic_prsm.tsv"):
+        path = os.path.join(d, SPECTRA_NAME.replace(".msalign", suffix))
+        if os.path.exists(path):
+            return path
+    return None
+
+
+def read_toppic_prsms(path):
+    """Rows of a TopPIC PrSM table (the parameter block before the header is skipped)."""
+    return read_tsv(path, header_starts="Data file name\t")
+
+
 def toppic_hits(d):
     """{spectrum id: (accession, first, last)} from TopPIC's PrSM table in d."""
-    path = os.path.join(d, SPECTRA_NAME.replace(".msalign", "_toppic_prsm_single.tsv"))
-    if not os.path.exists(path):
-        path = os.path.join(d, SPECTRA_NAME.replace(".msalign", "_toppic_prsm.tsv"))
-    if not os.path.exists(path):
+    path = toppic_table(d)
+    if path is None:
         return None, None
     hits = {}
-    for row in read_tsv(path, header_starts="Data file name\t"):
+    for row in read_toppic_prsms(path):
         sid = row.get("Spectrum ID", "")
         try:
             evalue = float(row.get("E-value", "inf"))
@@ -361,15 +407,11 @@ def main(argv):
             say("%s does not exist yet: tessaline-search skipped" % binary)
             notes.append("tessaline-search skipped: %s is not built." % os.path.relpath(binary, ROOT))
         else:
-            d = scratch(work, "tessaline", args)
+            d = scratch(work, "tessaline", args.fasta, args.msalign)
             out_dir = os.path.join(d, "out")
-            command = [binary, SPECTRA_NAME, DATABASE_NAME, "-o", out_dir,
-                       "--threads", str(args.threads), "--ppm", str(args.ppm),
-                       "--max-general", str(args.tessaline_shifts), "--n-term", N_TERM_FORMS,
-                       "--fdr", str(args.fdr)]
-            if args.write_candidates:
-                command.append("--write-candidates")
-            command += shlex.split(args.tessaline_args)
+            extra = ["--write-candidates"] if args.write_candidates else []
+            command = tessaline_command(binary, out_dir, args.threads, args.ppm, args.tessaline_shifts,
+                                        args.fdr, extra + shlex.split(args.tessaline_args))
             options = " ".join(command[5:])
             say("tessaline-search in %s" % d)
             status, wall, rss, cpu = run_measured(d, "tessaline", command, args.timeout)
@@ -385,24 +427,12 @@ def main(argv):
         notes.append("TopPIC skipped: not installed.")
         args.variants = []
     for v in args.variants:
-        shifts = v[1]
-        lookup = v.endswith("l")
-        command = ["toppic", "-a", "ETD", "-e", str(args.ppm), "-s", shifts, "-n", N_TERM_FORMS,
-                   "-d", "-t", "FDR", "-v", str(args.fdr), "-T", "FDR", "-V", str(args.fdr),
-                   "-u", str(args.threads), "-g", "-x"]
-        if lookup:
-            command.append("-l")
-        command += [DATABASE_NAME, SPECTRA_NAME]
-        d = scratch(work, "toppic-" + v, args)
-        say("TopPIC -s %s%s in %s" % (shifts, " -l" if lookup else "", d))
+        command = toppic_command(v, args.threads, args.ppm, args.fdr)
+        d = scratch(work, "toppic-" + v, args.fasta, args.msalign)
+        say("TopPIC -s %s%s in %s" % (v[1], " -l" if v.endswith("l") else "", d))
         status, wall, rss, cpu = run_measured(d, "toppic", command, args.timeout)
         if toppic_version is None:
-            try:
-                with open(os.path.join(d, "toppic.stdout")) as f:
-                    m = re.search(r"TopPIC (\d[\w.]*)", f.read(4096))
-                    toppic_version = m.group(1) if m else None
-            except OSError:
-                pass
+            toppic_version = toppic_version_of(d)
         hits, table = toppic_hits(d) if status == 0 else (None, None)
         if status == 0 and hits is None:
             notes.append("TopPIC (%s) wrote no PrSM table in %s." % (v, d))

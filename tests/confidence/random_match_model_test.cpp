@@ -42,6 +42,18 @@ TEST(RandomMatchModel, LadderMatchesAreCountedOncePerCutWithinTolerance) {
   EXPECT_DOUBLE_EQ(model.expectedMatches({}, 299.0), 0.0);
 }
 
+TEST(RandomMatchModel, ATinyCaseWorkedByHand) {
+  // Ten proteins, a0 = 0.5, no other terms, b = 1, lambda = 2, score 3:
+  // Pr[Poisson(2) >= 3] = 1 - e^-2 (1 + 2 + 2) = 0.323324;
+  // E = 10 e^0.5 0.323324 = 5.33070.
+  const RandomMatchModel model(std::vector<double>(10, 100.0), 10, {0.5, 0.0, 0.0, 0.0, 1.0});
+  EXPECT_NEAR(std::pow(10.0, model.log10EValue(3, 0, 0, 2.0, 400)), 5.33070, 1e-4);
+  // With one unexplained shift at ag = 1 and half the tail's weight:
+  // E = 10 e^0.5 e^1 0.323324^0.5 = 25.4836.
+  const RandomMatchModel shifted(std::vector<double>(10, 100.0), 10, {0.5, 0.0, 1.0, 0.0, 0.5});
+  EXPECT_NEAR(std::pow(10.0, shifted.log10EValue(3, 1, 0, 2.0, 400)), 25.4836, 1e-3);
+}
+
 TEST(RandomMatchModel, EValuesGrowWithTheDatabaseAndFallWithTheScore) {
   const ModelConstants constants{0.0, 0.0, 2.0, 1.0, 1.0};
   const RandomMatchModel small(std::vector<double>(10, 100.0), 100, constants);

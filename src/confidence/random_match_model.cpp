@@ -23,7 +23,11 @@ double logPoissonTail(double lambda, int k) {
   if (lambda <= 0.0) return -std::numeric_limits<double>::infinity();
   // Sum the terms from k up until they stop counting; far above the mean the
   // first term dominates, near it many terms add up.
-  double logTerm = k * std::log(lambda) - lambda - std::lgamma(k + 1.0);
+  // ln k! as a sum: std::lgamma sets the global signgam, a race between
+  // threads.
+  double logFactorial = 0.0;
+  for (int i = 2; i <= k; ++i) logFactorial += std::log(static_cast<double>(i));
+  double logTerm = k * std::log(lambda) - lambda - logFactorial;
   double total = logTerm;
   for (int i = k + 1; i < k + 100000; ++i) {
     logTerm += std::log(lambda) - std::log(static_cast<double>(i));

@@ -38,9 +38,11 @@ double logPoissonTail(double lambda, int k) {
   return std::min(0.0, total);
 }
 
-RandomMatchModel::RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants)
+RandomMatchModel::RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants,
+                                   std::size_t shiftCountsTried)
     : residueMasses_(std::move(residueMasses)),
-      logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins)))),
+      logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins))) +
+                   std::log(static_cast<double>(std::max<std::size_t>(1, shiftCountsTried)))),
       constants_(constants) {}
 
 double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const {

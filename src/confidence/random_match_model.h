@@ -15,9 +15,10 @@
 // spectrum), which makes the tail heavier than a Poisson's. So the E-value of
 // a score S with g unexplained shifts and s known PTM units is
 //
-//   ln E = ln N + a0 + a1 ln K + ag g + as s + b ln Pr[Poisson(lambda) >= S]
+//   ln E = ln N + ln T + a0 + a1 ln K + ag g + as s + b ln Pr[Poisson(lambda) >= S]
 //
-// with N the target proteins and K the cut masses, a0, a1, ag, as and b
+// with N the target proteins, T the pairs of shift counts tried (the answer is
+// the most significant of them) and K the cut masses; a0, a1, ag, as and b
 // fitted once on spectra of proteins absent from the database
 // (doc/confidence-model.md). It depends on the spectrum and the database only.
 #pragma once
@@ -46,8 +47,10 @@ struct ModelConstants {
 class RandomMatchModel {
  public:
   // residueMasses: the residues of the decoy sequences, one after another;
-  // proteins: the targets.
-  RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants);
+  // proteins: the targets; shiftCountsTried: the pairs of numbers of
+  // unexplained shifts and known PTM units each candidate is scored with.
+  RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants,
+                   std::size_t shiftCountsTried = 1);
 
   // The mean number of cuts one random ladder explains, over residue masses
   // from 0 to residueMass (the precursor less water). cuts: ascending by mass.
@@ -59,7 +62,7 @@ class RandomMatchModel {
 
  private:
   std::vector<double> residueMasses_;
-  double logProteins_;
+  double logProteins_;  // and of the shift counts tried
   ModelConstants constants_;
 };
 

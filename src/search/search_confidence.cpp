@@ -10,12 +10,15 @@ namespace {
 
 // Fitted on simulated spectra of proteins absent from the database (E. coli
 // proteome, human proteins' spectra; doc/confidence-model.md). The first is
-// a0 less the log of the 4,350 distinct E. coli sequences it was fitted with.
-constexpr confidence::ModelConstants FITTED{2.2 - 8.378, -0.714, 4.665, 3.611, 0.483};
+// a0 less the logs of the 4,350 distinct E. coli sequences and of the 6 pairs
+// of shift counts (up to 1 unexplained shift, 2 known PTM units) it was
+// fitted with.
+confidence::ModelConstants fittedConstants() { return {2.2 - 8.378 - std::log(6.0), -0.714, 4.665, 3.611, 0.483}; }
 
 }  // namespace
 
-confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins) {
+confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins,
+                                                 const MatchSettings& settings) {
   std::vector<double> residues;
   std::size_t targets = 0;
   for (const SearchProtein& protein : proteins) {
@@ -36,7 +39,8 @@ confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein
       }
     }
   }
-  return confidence::RandomMatchModel(std::move(residues), targets, FITTED);
+  const auto shiftCounts = static_cast<std::size_t>((settings.maxGeneral + 1) * (settings.maxSpecific + 1));
+  return confidence::RandomMatchModel(std::move(residues), targets, fittedConstants(), shiftCounts);
 }
 
 void assignQValues(std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins) {

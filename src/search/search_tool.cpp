@@ -160,7 +160,7 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   settings.forms = options.nTermForms;
   settings.maxTableBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, (std::uint64_t{2} << 30) / threads);
   const FragmentIndex index(prepared.proteins, options.nTermForms);
-  const confidence::RandomMatchModel model = randomMatchModelFor(prepared.proteins);
+  const confidence::RandomMatchModel model = randomMatchModelFor(prepared.proteins, settings);
   const ProteoformMatcher matcher(config, ptms, settings, model);
   const SpectrumSearch spectrumSearch(prepared.proteins, index, matcher, model, options.candidates);
 

@@ -23,7 +23,7 @@ TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
   const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
   MatchSettings settings = defaultSettings();
   settings.maxGeneral = 2;
-  const confidence::RandomMatchModel model = randomMatchModelFor(proteins);
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, settings);
   const ProteoformMatcher matcher(config, {}, settings, model);
   for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
     for (int trial = 0; trial < 5; ++trial) {
@@ -63,7 +63,7 @@ TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
   const Config config = searchConfig({});
   std::mt19937 random(17);
   const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
-  const confidence::RandomMatchModel model = randomMatchModelFor(proteins);
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, defaultSettings());
   const ProteoformMatcher matcher(config, testing::commonPtms(config), defaultSettings(), model);
   for (std::size_t k = 0; k < 2; ++k) {
     const testing::ProteoformKind& kind = testing::hardProteoformKinds()[k];
@@ -95,7 +95,7 @@ TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
   EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 0);
   spectrum.precursorMasses[0] += ISOTOPE_SPACING;
   EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 1);
-  const confidence::RandomMatchModel model = randomMatchModelFor(proteins);
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, defaultSettings());
   const ProteoformMatcher matcher(config, {}, defaultSettings(), model);
   MatchStats stats;
   const double corrected = spectrum.precursorMasses[0] - ISOTOPE_SPACING;

@@ -65,6 +65,10 @@ TEST(RandomMatchModel, EValuesGrowWithTheDatabaseAndFallWithTheScore) {
               1e-12);
   EXPECT_NEAR(small.log10EValue(10, 0, 1, 3.0, 400) - small.log10EValue(10, 0, 0, 3.0, 400), 1.0 / std::log(10.0),
               1e-12);
+  // Each pair of shift counts tried is one more chance.
+  const RandomMatchModel sixPairs(std::vector<double>(10, 100.0), 100, constants, 6);
+  EXPECT_NEAR(sixPairs.log10EValue(10, 0, 0, 3.0, 400) - small.log10EValue(10, 0, 0, 3.0, 400), std::log10(6.0),
+              1e-12);
   // A spectrum that no ladder met still gets a finite E-value.
   EXPECT_TRUE(std::isfinite(small.log10EValue(3, 0, 0, 0.0, 4)));
   EXPECT_LT(small.log10EValue(3, 0, 0, 0.0, 4), small.log10EValue(3, 0, 0, 0.01, 4));

@@ -1,5 +1,6 @@
 #include "search/search_confidence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,26 +20,18 @@ confidence::ModelConstants fittedConstants() { return {2.2 - 8.378 - std::log(6.
 
 confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins,
                                                  const MatchSettings& settings) {
+  // The residue masses of the decoys, or, without decoys (a database of one
+  // protein whose decoy is itself), of the targets.
+  const bool anyDecoy = std::any_of(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return p.decoy; });
   std::vector<double> residues;
-  std::size_t targets = 0;
   for (const SearchProtein& protein : proteins) {
-    if (!protein.decoy) {
-      ++targets;
-      continue;
-    }
+    if (protein.decoy != anyDecoy) continue;
     for (std::size_t k = 1; k < protein.prefixMasses.size(); ++k) {
       residues.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
     }
   }
-  // Without decoys (a database of one protein whose decoy is itself), the
-  // targets' residues stand in.
-  if (residues.empty()) {
-    for (const SearchProtein& protein : proteins) {
-      for (std::size_t k = 1; k < protein.prefixMasses.size(); ++k) {
-        residues.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
-      }
-    }
-  }
+  const auto targets = static_cast<std::size_t>(
+      std::count_if(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return !p.decoy; }));
   const auto shiftCounts = static_cast<std::size_t>((settings.maxGeneral + 1) * (settings.maxSpecific + 1));
   return confidence::RandomMatchModel(std::move(residues), targets, fittedConstants(), shiftCounts);
 }

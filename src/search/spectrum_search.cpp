@@ -26,15 +26,19 @@ SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const
 SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch& scratch) const {
   SpectrumResult result;
   const double ppm = matcher_.settings().ppm;
-  const double reported = spectrum.precursorMasses.front();
-  const double mass = reported - isotopeShiftOf(spectrum.peaks, reported, ppm) * ISOTOPE_SPACING;
+  // Each precursor's isotope shift, read once; the filter reads the first.
+  std::vector<int> isotopeShifts;
+  for (const double reported : spectrum.precursorMasses) {
+    isotopeShifts.push_back(isotopeShiftOf(spectrum.peaks, reported, ppm));
+  }
+  const double mass = spectrum.precursorMasses.front() - isotopeShifts.front() * ISOTOPE_SPACING;
   CandidateRanking ranking = filter_.rank(spectrum.peaks, mass, keep_, scratch);
   result.candidates = std::move(ranking.candidates);
   if (result.candidates.empty()) return result;
   const double top = result.candidates.front().score;
   const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size(); ++precursor) {
-    const int isotopeShift = isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[precursor], ppm);
+    const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
     const ChanceLevel chance = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
     std::vector<std::uint32_t> aligned;

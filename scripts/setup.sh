@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build and test Tessaline, when any is
-# missing. Safe to run again and again: when everything is there it prints one
-# line and changes nothing. Runs apt-get as root, or through sudo.
+# Installs the Debian packages needed to build Tessaline, and with --tests
+# those its tests need as well, when any is missing. Safe to run again and
+# again: when everything is there it prints one line and changes nothing. Runs
+# apt-get as root, or through sudo.
+#
+#   scripts/setup.sh [--tests]
 set -euo pipefail
 
 # The Debian packages to build and test. New build dependencies go here, one
@@ -13,7 +16,25 @@ PACKAGES=(
   make
   libgtest-dev
   libcli11-dev
+  zlib1g-dev
 )
+
+# What the tests need besides: the report's check in a real browser (headless
+# Chromium driven through Selenium, with Debian's own Python).
+TEST_PACKAGES=(
+  chromium
+  chromium-driver
+  python3-selenium
+)
+
+case "${1:-}" in
+  --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  "") ;;
+  *)
+    echo "usage: scripts/setup.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 fail() {
   echo "setup: $*" >&2

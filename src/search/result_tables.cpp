@@ -20,13 +20,6 @@ std::string fixed(double value, int decimals) {
   return buffer;
 }
 
-// Four significant digits.
-std::string qValueText(double q) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4g", q);
-  return buffer;
-}
-
 std::string rangeText(const PlacedShift& shift) {
   return shift.first == shift.last ? std::to_string(shift.first)
                                    : std::to_string(shift.first) + "-" + std::to_string(shift.last);
@@ -74,23 +67,6 @@ std::string unexplainedShiftsText(const Identification& id) {
   return text;
 }
 
-bool sameProteoform(const Identification& a, const Identification& b, double ppm) {
-  if (a.protein != b.protein || a.firstResidue != b.firstResidue || a.lastResidue != b.lastResidue ||
-      a.nTermForm != b.nTermForm || a.shifts.size() != b.shifts.size()) {
-    return false;
-  }
-  if (std::fabs(a.proteoformMass - b.proteoformMass) > ppm * 1e-6 * std::max(a.proteoformMass, b.proteoformMass)) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.shifts.size(); ++i) {
-    const PlacedShift& x = a.shifts[i];
-    const PlacedShift& y = b.shifts[i];
-    if (x.known != y.known || x.first > y.last || y.first > x.last) return false;
-    if (x.known && x.ptmIndices != y.ptmIndices) return false;
-  }
-  return true;
-}
-
 void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out) {
   out << "spectrum_id\tscans\tprotein\tdecoy\tfirst_residue\tlast_residue\tproteoform\tscore\te_value\tq_value"
          "\tprecursor_mass\tproteoform_mass\tprecursor_error_ppm\tmatched_fragments\tspecific_shifts"
@@ -117,41 +93,15 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
 
 void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
                           std::ostream& out) {
-  // Identifications from the most significant on; each joins the first group
-  // whose best identification is the same proteoform.
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    const SpectrumResult& result = results[i];
-    if (result.best && !context.proteins[result.best->protein].decoy && result.qValue <= context.fdr) {
-      order.push_back(i);
-    }
-  }
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return results[a].best->log10EValue < results[b].best->log10EValue;
-  });
-  struct Group {
-    std::size_t best;  // result index
-    std::vector<std::size_t> members;
-  };
-  std::vector<Group> groups;
-  for (const std::size_t i : order) {
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
-      return sameProteoform(*results[group.best].best, *results[i].best, context.ppm);
-    });
-    if (it == groups.end()) {
-      groups.push_back({i, {}});
-      it = groups.end() - 1;
-    }
-    it->members.push_back(i);
-  }
+  const std::vector<ProteoformGroup> groups =
+      groupProteoforms(results, context.proteins, context.fdr, context.ppm);
   out << "proteoform_id\tprotein\tfirst_residue\tlast_residue\tproteoform\tproteoform_mass\tbest_score\te_value"
          "\tq_value\tspectra\tspectrum_ids\tdescription\tother_proteins\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const SpectrumResult& best = results[groups[g].best];
     const Identification& id = *best.best;
     const SearchProtein& protein = context.proteins[id.protein];
-    std::vector<std::size_t> members = groups[g].members;
-    std::sort(members.begin(), members.end());
+    const std::vector<std::size_t>& members = groups[g].members;
     std::string ids;
     for (const std::size_t member : members) {
       if (!ids.empty()) ids += ',';

@@ -10,6 +10,7 @@
 
 #include "chem/ptm_definition.h"
 #include "search/proforma.h"
+#include "search/proteoform_groups.h"
 #include "search/search_protein.h"
 #include "search/search_spectrum.h"
 #include "search/spectrum_search.h"
@@ -24,12 +25,6 @@ struct ResultContext {
   double fdr = 0.01;   // identifications: target hits with a q-value at most this
   double ppm = 10.0;   // proteoforms of one group weigh the same within this
 };
-
-// Whether two identifications are one proteoform: the same protein, first and
-// last residue and N-terminal form, masses within the tolerance, and shifts of
-// the same kinds (the same known PTMs) in the same order, each on a range of
-// residues that overlaps its counterpart's.
-bool sameProteoform(const Identification& a, const Identification& b, double ppm);
 
 void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out);
 void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results,

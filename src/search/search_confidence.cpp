@@ -63,4 +63,10 @@ std::string eValueText(double log10EValue) {
   return buffer;
 }
 
+std::string qValueText(double qValue) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4g", qValue);
+  return buffer;
+}
+
 }  // namespace tessaline::search

@@ -14,6 +14,7 @@
 #include "chem/config.h"
 #include "common/input_error.h"
 #include "database/fasta_reader.h"
+#include "report/report_page.h"
 #include "search/fragment_index.h"
 #include "search/output_file.h"
 #include "search/proteoform_match.h"
@@ -212,6 +213,27 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     stats.fills += result.stats.fills;
     stats.tooLarge += result.stats.tooLarge;
   }
+  report::ReportRun run;
+  run.version = TESSALINE_VERSION;
+  run.spectraFile = fs::path(options.spectraPath).filename().string();
+  run.databaseFile = fs::path(options.databasePath).filename().string();
+  run.ptmFile = fs::path(ptmPath).filename().string();
+  run.spectraRead = loaded.spectra.size() + loaded.skipped.size();
+  run.spectraSkipped = loaded.skipped.size();
+  run.proteinsRead = entries.size();
+  run.proteinsSkipped = prepared.skipped.size();
+  run.proteinsSearched = targets;
+  run.maxSpecific = options.maxSpecific;
+  run.maxGeneral = options.maxGeneral;
+  run.nTermForms = options.nTermForms;
+  std::string page;
+  try {
+    page = report::reportPage(context, results, run);
+  } catch (const std::exception& error) {
+    std::cerr << TOOL << ": cannot build report.html: " << error.what() << '\n';
+    return 1;
+  }
+  outputs.push_back({"report.html", [&](std::ostream& out) { out << page; }});
   const double totalSeconds = secondsSince(started);
   outputs.push_back({"settings.txt", [&](std::ostream& out) {
                        out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv)

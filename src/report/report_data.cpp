@@ -1,0 +1,221 @@
+#include "report/report_data.h"
+
+#include <map>
+
+#include "report/identification_map.h"
+#include "report/json_writer.h"
+#include "search/proforma.h"
+#include "search/proteoform_groups.h"
+#include "search/proteoform_match.h"
+#include "search/search_confidence.h"
+
+namespace tessaline::report {
+namespace {
+
+using search::Identification;
+using search::SearchProtein;
+using search::SearchSpectrum;
+using search::SpectrumResult;
+
+const char* ionName(IonType ion) { return ion == IonType::C ? "c" : "z"; }
+
+const char* spanKindName(SpanKind kind) {
+  switch (kind) {
+    case SpanKind::KNOWN: return "known";
+    case SpanKind::UNEXPLAINED: return "unexplained";
+    case SpanKind::N_TERMINAL: return "n_terminal";
+  }
+  return "known";
+}
+
+std::string fixedModsText(const std::vector<search::FixedModification>& fixed) {
+  std::string text;
+  for (const search::FixedModification& mod : fixed) {
+    if (!text.empty()) text += ", ";
+    text += mod.name.empty() ? search::signedMass(mod.mass) : mod.name;
+    text += '@';
+    text += mod.residue;
+  }
+  return text;
+}
+
+void writeRun(JsonWriter& json, const search::ResultContext& context, const std::vector<SpectrumResult>& results,
+              const ReportRun& run) {
+  std::size_t withHit = 0;
+  std::size_t identified = 0;
+  std::size_t decoysAbove = 0;
+  for (const SpectrumResult& result : results) {
+    if (!result.best) continue;
+    ++withHit;
+    if (result.qValue <= context.fdr) ++(context.proteins[result.best->protein].decoy ? decoysAbove : identified);
+  }
+  std::string forms;
+  for (const search::NTermForm form : run.nTermForms) {
+    if (!forms.empty()) forms += ',';
+    forms += nameOf(form);
+  }
+  json.key("run").beginObject();
+  json.key("version").string(run.version);
+  json.key("spectra_file").string(run.spectraFile);
+  json.key("database_file").string(run.databaseFile);
+  json.key("ptm_file").string(run.ptmFile);
+  json.key("spectra_read").integer(static_cast<std::int64_t>(run.spectraRead));
+  json.key("spectra_skipped").integer(static_cast<std::int64_t>(run.spectraSkipped));
+  json.key("spectra_with_hit").integer(static_cast<std::int64_t>(withHit));
+  json.key("proteins_read").integer(static_cast<std::int64_t>(run.proteinsRead));
+  json.key("proteins_skipped").integer(static_cast<std::int64_t>(run.proteinsSkipped));
+  json.key("proteins_searched").integer(static_cast<std::int64_t>(run.proteinsSearched));
+  json.key("identified").integer(static_cast<std::int64_t>(identified));
+  json.key("decoys_above").integer(static_cast<std::int64_t>(decoysAbove));
+  json.key("fdr").string(search::qValueText(context.fdr));
+  json.key("ppm").number(context.ppm, 2);
+  json.key("max_specific").integer(run.maxSpecific);
+  json.key("max_general").integer(run.maxGeneral);
+  json.key("n_term_forms").string(forms);
+  json.key("fixed_modifications").string(fixedModsText(context.fixed));
+  json.endObject();
+}
+
+void writeFragmentMap(JsonWriter& json, const FragmentMap& map) {
+  json.key("map").beginObject();
+  json.key("row_length").integer(map.rowLength);
+  json.key("lanes").integer(map.lanes);
+  json.key("rows").beginArray();
+  for (const MapRow& row : map.rows) json.beginArray().integer(row.firstNumber).string(row.residues).endArray();
+  json.endArray();
+  json.key("cleavages").beginArray();
+  for (const CleavageMark& mark : map.cleavages) {
+    json.beginArray().integer(mark.row).integer(mark.column).string(ionName(mark.ion)).integer(mark.ionNumber);
+    json.endArray();
+  }
+  json.endArray();
+  json.key("spans").beginArray();
+  for (const ModificationSpan& span : map.spans) {
+    json.beginArray().string(spanKindName(span.kind)).string(span.label).integer(span.first).integer(span.last);
+    json.endArray();
+  }
+  json.endArray();
+  json.key("segments").beginArray();
+  for (const SpanSegment& segment : map.segments) {
+    json.beginArray().integer(segment.span).integer(segment.row).integer(segment.firstColumn);
+    json.integer(segment.lastColumn).integer(segment.lane).integer(segment.labelled ? 1 : 0).endArray();
+  }
+  json.endArray();
+  json.endObject();
+}
+
+void writeIdentification(JsonWriter& json, const search::ResultContext& context, const SpectrumResult& result,
+                         std::size_t proteinRef) {
+  const Identification& id = *result.best;
+  const SearchSpectrum& spectrum = context.spectra[id.spectrum];
+  const SearchProtein& protein = context.proteins[id.protein];
+  const double corrected = id.precursorMass - id.isotopeShift * search::ISOTOPE_SPACING;
+  json.beginObject();
+  json.key("spectrum").string(spectrum.id);
+  json.key("scans").string(spectrum.scans);
+  json.key("protein").integer(static_cast<std::int64_t>(proteinRef));
+  json.key("first").integer(id.firstResidue);
+  json.key("last").integer(id.lastResidue);
+  json.key("proteoform").string(search::proformaOf(id, protein, context.ptms, context.fixed));
+  json.key("score").integer(id.score);
+  json.key("e_value").string(search::eValueText(id.log10EValue));
+  json.key("log10_e").number(id.log10EValue, 4);
+  json.key("q_value").string(search::qValueText(result.qValue));
+  json.key("q").number(result.qValue, 8);
+  json.key("identified").boolean(!protein.decoy && result.qValue <= context.fdr);
+  json.key("precursor_mass").number(id.precursorMass, 4);
+  json.key("proteoform_mass").number(id.proteoformMass, 4);
+  json.key("error_ppm");
+  if (id.generalShifts > 0) {
+    json.null();
+  } else {
+    json.number((corrected - id.proteoformMass) / id.proteoformMass * 1e6, 2);
+  }
+  json.key("isotope_shift").integer(id.isotopeShift);
+  json.key("specific").integer(id.specificUnits);
+  json.key("general").integer(id.generalShifts);
+  json.key("n_term").string(nameOf(id.nTermForm));
+  json.key("known_shifts").string(search::knownShiftsText(id, context.ptms));
+  json.key("unexplained_shifts").string(search::unexplainedShiftsText(id));
+  json.key("peak_masses").beginArray();
+  for (const Peak& peak : spectrum.peaks) json.number(peak.mass, 4);
+  json.endArray();
+  json.key("peak_intensities").beginArray();
+  for (const Peak& peak : spectrum.peaks) json.number(peak.intensity, 2);
+  json.endArray();
+  // Each matched fragment: ion, ion number, peak, theoretical and observed
+  // mass, error in ppm; by position along the proteoform.
+  const int length = id.lastResidue - id.firstResidue + 1;
+  json.key("fragments").beginArray();
+  for (const search::MatchedFragment& fragment : id.fragments) {
+    const double observed = spectrum.peaks[static_cast<std::size_t>(fragment.peak)].mass;
+    json.beginArray().string(fragment.suffix ? "z" : "c");
+    json.integer(fragment.suffix ? length - fragment.position : fragment.position).integer(fragment.peak);
+    json.number(fragment.theoretical, 4).number(observed, 4);
+    json.number((observed - fragment.theoretical) / fragment.theoretical * 1e6, 2).endArray();
+  }
+  json.endArray();
+  writeFragmentMap(json, fragmentMapOf(id, protein, context.ptms));
+  json.endObject();
+}
+
+}  // namespace
+
+std::string reportData(const search::ResultContext& context, const std::vector<SpectrumResult>& results,
+                       const ReportRun& run) {
+  // Proteins are listed once, in the order identifications first name them.
+  std::map<std::uint32_t, std::size_t> proteinRefs;
+  std::vector<std::uint32_t> proteinOrder;
+  std::vector<std::size_t> idOfResult(results.size(), 0);
+  std::size_t ids = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (!results[i].best) continue;
+    idOfResult[i] = ids++;
+    if (proteinRefs.emplace(results[i].best->protein, proteinOrder.size()).second) {
+      proteinOrder.push_back(results[i].best->protein);
+    }
+  }
+
+  std::string out;
+  JsonWriter json(out);
+  json.beginObject();
+  writeRun(json, context, results, run);
+  json.key("proteins").beginArray();
+  for (const std::uint32_t index : proteinOrder) {
+    const SearchProtein& protein = context.proteins[index];
+    std::string others;
+    for (const std::string& accession : protein.sameSequence) {
+      if (!others.empty()) others += ',';
+      others += accession;
+    }
+    json.beginObject();
+    json.key("accession").string(protein.accession);
+    json.key("description").string(protein.description);
+    json.key("other_proteins").string(others);
+    json.key("decoy").boolean(protein.decoy);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("identifications").beginArray();
+  for (const SpectrumResult& result : results) {
+    if (result.best) writeIdentification(json, context, result, proteinRefs.at(result.best->protein));
+  }
+  json.endArray();
+  // Proteoforms as in proteoforms.tsv: numbered from 1, most significant
+  // first; each names its identifications by their place in the list above.
+  json.key("proteoforms").beginArray();
+  for (const search::ProteoformGroup& group : search::groupProteoforms(results, context.proteins, context.fdr,
+                                                                       context.ppm)) {
+    json.beginObject();
+    json.key("best").integer(static_cast<std::int64_t>(idOfResult[group.best]));
+    json.key("members").beginArray();
+    for (const std::size_t member : group.members) json.integer(static_cast<std::int64_t>(idOfResult[member]));
+    json.endArray();
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+  return out;
+}
+
+}  // namespace tessaline::report

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Opens a search's report.html in headless Chromium and checks what a reader sees.
+
+    browser_check.py RESULTS_DIR SPECTRA.msalign SCREENSHOT_DIR
+
+RESULTS_DIR holds report.html and prsms.tsv of a tessaline-search run on
+SPECTRA.msalign. Checks: the page loads with no console error; the overview
+lists every row of prsms.tsv; filtering the table by a protein keeps its
+rows; opening an identification draws a fragment map with one mark per
+matched cleavage and a spectrum with one line per peak of the msalign block,
+the matched ones coloured; zooming on a mass range draws exactly the peaks in
+it; the matched-fragment table has one row per match. Screenshots of the
+overview and of each identification view go to SCREENSHOT_DIR.
+
+Exits 0 when every check passes, 1 when one fails, 77 when Chromium or
+Selenium is missing (a skip, except under CI=true, where it is a failure).
+"""
+import csv
+import os
+import sys
+import time
+
+SKIP = 77
+
+
+def fail(message):
+    print(f"browser check: FAILED: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def missing(what):
+    if os.environ.get("CI") == "true":
+        fail(f"{what} is missing (scripts/setup.sh --tests installs it)")
+    print(f"browser check: skipped: {what} is missing (scripts/setup.sh --tests installs it)", file=sys.stderr)
+    sys.exit(SKIP)
+
+
+def msalign_peaks(path):
+    """Peak masses of each spectrum, by its ID (or SPECTRUM_ID)."""
+    spectra, ids, peaks = {}, {}, []
+    with open(path) as handle:
+        for line in handle:
+            line = line.strip()
+            if line == "BEGIN IONS":
+                ids, peaks = {}, []
+            elif line.startswith("ID=") or line.startswith("SPECTRUM_ID="):
+                key, value = line.split("=", 1)
+                ids[key] = value
+            elif line == "END IONS":
+                spectra[ids.get("ID", ids.get("SPECTRUM_ID"))] = peaks
+            elif line and line[0].isdigit():
+                peaks.append(float(line.split()[0]))
+    return spectra
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    results, msalign, shots = sys.argv[1:]
+    os.makedirs(shots, exist_ok=True)
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.support.ui import WebDriverWait
+    except ImportError:
+        missing("python3-selenium")
+    chromium = next((p for p in ("/usr/bin/chromium", "/usr/bin/chromium-browser") if os.path.exists(p)), None)
+    driver_path = next((p for p in ("/usr/bin/chromedriver",) if os.path.exists(p)), None)
+    if chromium is None or driver_path is None:
+        missing("Chromium or its driver (packages chromium, chromium-driver)")
+
+    with open(os.path.join(results, "prsms.tsv")) as handle:
+        prsms = list(csv.DictReader(handle, delimiter="\t"))
+    if not prsms:
+        fail("prsms.tsv has no row; the check needs a run with hits")
+    peaks_of = msalign_peaks(msalign)
+
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     "--window-size=1280,1600", "--allow-file-access-from-files"):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    service = webdriver.ChromeService(executable_path=driver_path) if hasattr(webdriver, "ChromeService") else \
+        webdriver.chrome.service.Service(executable_path=driver_path)
+    driver = webdriver.Chrome(service=service, options=options)
+    errors = []
+
+    def collect_console():
+        for entry in driver.get_log("browser"):
+            if entry["level"] in ("SEVERE", "ERROR"):
+                errors.append(entry["message"])
+
+    def wait_for(condition, what, timeout=30):
+        try:
+            WebDriverWait(driver, timeout).until(lambda d: condition(d))
+        except Exception:
+            collect_console()
+            fail(f"timed out waiting for {what}; console errors: {errors}")
+
+    def count(selector):
+        return len(driver.find_elements(By.CSS_SELECTOR, selector))
+
+    try:
+        url = "file://" + os.path.abspath(os.path.join(results, "report.html"))
+        started = time.monotonic()
+        driver.get(url)
+        wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true", "the page to load")
+        print(f"browser check: page ready in {time.monotonic() - started:.2f} s "
+              f"(page's own count: {driver.find_element(By.TAG_NAME, 'body').get_attribute('data-load-ms')} ms)")
+        driver.save_screenshot(os.path.join(shots, "overview.png"))
+
+        # The overview lists every spectrum's best hit (one page of them).
+        shown = driver.find_elements(By.CSS_SELECTOR, "#identification-table tbody tr")
+        if len(shown) != min(len(prsms), 100):
+            fail(f"the overview lists {len(shown)} identifications, prsms.tsv has {len(prsms)}")
+        listed = " ".join(row.text for row in shown)
+        for row in prsms[:100]:
+            if row["protein"] not in listed:
+                fail(f"the overview does not list {row['protein']} (spectrum {row['spectrum_id']})")
+        identified = sum(1 for row in prsms if row["decoy"] == "0" and float(row["q_value"]) <= 0.01)
+        badges = count("#identification-table .badge.identified")
+        if len(prsms) <= 100 and badges != identified:
+            fail(f"{badges} rows are marked identified, prsms.tsv has {identified} target rows with q <= 0.01")
+
+        # Filtering by a protein keeps exactly its rows.
+        protein = prsms[0]["protein"]
+        box = driver.find_element(By.ID, "filter-text")
+        box.send_keys(protein)
+        expected = sum(1 for row in prsms if protein in row["protein"] or protein in row["description"])
+        rows = count("#identification-table tbody tr")
+        if rows != min(expected, 100):
+            fail(f"filtering by {protein} shows {rows} rows, expected {min(expected, 100)}")
+        box.clear()
+        box.send_keys("no protein is called this")
+        if count("#identification-table tbody tr") != 0:
+            fail("filtering by a name no protein has still shows rows")
+
+        # Each identification: fragment map, spectrum, zoom, fragment table.
+        for order, row in enumerate(prsms[:5]):
+            driver.execute_script(f"location.hash = 'id={order}'")
+            wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-view") == "identification"
+                     and len(d.find_elements(By.CSS_SELECTOR, "svg.spectrum")) == 1, f"identification {order}")
+            matched = int(row["matched_fragments"])
+            marks = count("svg.fragment-map .cleavage")
+            if marks != matched:
+                fail(f"spectrum {row['spectrum_id']}: the fragment map has {marks} cleavage marks, "
+                     f"prsms.tsv says {matched} matched fragments")
+            if count("svg.fragment-map .cleavage.c") + count("svg.fragment-map .cleavage.z") != marks:
+                fail(f"spectrum {row['spectrum_id']}: a cleavage mark is neither c nor z")
+            residues = int(row["last_residue"]) - int(row["first_residue"]) + 1
+            if count("svg.fragment-map .residue") != residues:
+                fail(f"spectrum {row['spectrum_id']}: the map draws {count('svg.fragment-map .residue')} residues, "
+                     f"the proteoform has {residues}")
+            peaks = peaks_of[row["spectrum_id"]]
+            if count("svg.spectrum .peak") != len(peaks):
+                fail(f"spectrum {row['spectrum_id']}: {count('svg.spectrum .peak')} peak lines, "
+                     f"the msalign block has {len(peaks)} peaks")
+            if count("svg.spectrum .peak.matched") != matched:
+                fail(f"spectrum {row['spectrum_id']}: {count('svg.spectrum .peak.matched')} matched peaks drawn, "
+                     f"expected {matched}")
+            if count("#fragment-table tbody tr") != matched:
+                fail(f"spectrum {row['spectrum_id']}: the fragment table has {count('#fragment-table tbody tr')} rows")
+            driver.save_screenshot(os.path.join(shots, f"identification-{order}.png"))
+
+            low, high = 1000.0, 3000.0
+            for field, value in (("zoom-from", low), ("zoom-to", high)):
+                box = driver.find_element(By.ID, field)
+                box.clear()
+                box.send_keys(str(value))
+            driver.find_element(By.ID, "zoom-apply").click()
+            inside = sum(1 for mass in peaks if low <= mass <= high)
+            if count("svg.spectrum .peak") != inside:
+                fail(f"spectrum {row['spectrum_id']}: zoomed on {low}-{high} Da, {count('svg.spectrum .peak')} "
+                     f"peak lines drawn, {inside} peaks lie there")
+            driver.save_screenshot(os.path.join(shots, f"identification-{order}-zoomed.png"))
+
+        # Back to the overview through the link.
+        driver.find_element(By.LINK_TEXT, "\u2190 All identifications").click()
+        wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-view") == "overview", "the overview")
+        collect_console()
+    finally:
+        driver.quit()
+    if errors:
+        fail(f"console errors: {errors}")
+    print(f"browser check: passed ({len(prsms)} identifications listed, {min(len(prsms), 5)} opened); "
+          f"screenshots in {shots}")
+
+
+if __name__ == "__main__":
+    main()

@@ -42,8 +42,8 @@ FragmentMap layOutFragmentMap(const std::string& residues, int firstNumber, cons
   map.rowLength = std::max(1, rowLength);
   const int length = static_cast<int>(residues.size());
   for (int start = 0; start < length; start += map.rowLength) {
-    map.rows.push_back({firstNumber + start, residues.substr(static_cast<std::size_t>(start),
-                                                             static_cast<std::size_t>(map.rowLength))});
+    map.rows.push_back({firstNumber + start,
+                        residues.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(map.rowLength))});
   }
 
   // A cut after `position` residues follows residue position - 1 (0-based).
@@ -54,9 +54,10 @@ FragmentMap layOutFragmentMap(const std::string& residues, int firstNumber, cons
   std::sort(kept.begin(), kept.end(), [](const Cleavage& a, const Cleavage& b) {
     return std::pair(a.position, a.ion) < std::pair(b.position, b.ion);
   });
-  kept.erase(std::unique(kept.begin(), kept.end(),
-                         [](const Cleavage& a, const Cleavage& b) { return a.position == b.position && a.ion == b.ion; }),
-             kept.end());
+  kept.erase(
+      std::unique(kept.begin(), kept.end(),
+                  [](const Cleavage& a, const Cleavage& b) { return a.position == b.position && a.ion == b.ion; }),
+      kept.end());
   for (const Cleavage& cleavage : kept) {
     const int residue = cleavage.position - 1;
     map.cleavages.push_back({residue / map.rowLength, residue % map.rowLength, cleavage.ion,

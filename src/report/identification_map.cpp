@@ -7,8 +7,8 @@ namespace tessaline::report {
 FragmentMap fragmentMapOf(const search::Identification& id, const search::SearchProtein& protein,
                           const std::vector<PtmDefinition>& ptms) {
   const int first = id.firstResidue;
-  const std::string residues =
-      protein.sequence.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(id.lastResidue - first + 1));
+  const std::string residues = protein.sequence.substr(static_cast<std::size_t>(first - 1),
+                                                       static_cast<std::size_t>(id.lastResidue - first + 1));
   std::vector<Cleavage> cleavages;
   for (const search::MatchedFragment& fragment : id.fragments) {
     cleavages.push_back({fragment.suffix ? IonType::Z : IonType::C, fragment.position});

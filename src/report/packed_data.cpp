@@ -35,11 +35,11 @@ std::string base64(std::string_view bytes, std::size_t lineLength) {
 std::string packedData(std::string_view text) {
   uLongf size = compressBound(static_cast<uLong>(text.size()));
   std::string compressed(size, '\0');
-  const int status = compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
-                               reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
-                               Z_DEFAULT_COMPRESSION);
-  if (status != Z_OK) throw std::runtime_error("cannot compress the report's data (zlib error " +
-                                               std::to_string(status) + ")");
+  const int status =
+      compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION);
+  if (status != Z_OK)
+    throw std::runtime_error("cannot compress the report's data (zlib error " + std::to_string(status) + ")");
   compressed.resize(size);
   return base64(compressed);
 }

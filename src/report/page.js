@@ -301,6 +301,10 @@ function drawFragmentMap(map) {
   return svg;
 }
 
+function intensityText(value) {
+  return value >= 100 ? value.toFixed(0) : String(value);
+}
+
 function niceStep(range, target) {
   const raw = range / target;
   const power = Math.pow(10, Math.floor(Math.log10(raw)));
@@ -340,17 +344,31 @@ function drawSpectrum(id, range, onZoom) {
   }
   svg.append(svgElement("text", { class: "tick", x: W - right, y: H - 4, "text-anchor": "end" }, "mass (Da)"));
   svg.append(svgElement("text", { class: "tick", x: 4, y: top - 12 }, "intensity"));
+  for (const fraction of [0.5, 1]) {
+    svg.append(svgElement("line", { class: "axis", x1: left - 4, y1: y(fraction * highest), x2: left, y2: y(fraction * highest) }));
+    svg.append(svgElement("text", { class: "tick", x: left - 6, y: y(fraction * highest) + 3, "text-anchor": "end" },
+      `${fraction * 100}%`));
+  }
+  const labels = [];
   for (const i of inRange) {
     const names = matched.get(i);
     const ion = names ? names[0][0] : "";
     const line = svgElement("line", { class: names ? `peak matched ${ion}` : "peak", x1: x(masses[i]), x2: x(masses[i]),
       y1: H - bottom, y2: y(intensities[i]) });
-    line.append(svgElement("title", {}, `${masses[i].toFixed(4)} Da, intensity ${intensities[i]}${names ? ", " + names.join(", ") : ""}`));
+    line.append(svgElement("title", {}, `${masses[i].toFixed(4)} Da, intensity ${intensityText(intensities[i])}${names ? ", " + names.join(", ") : ""}`));
     svg.append(line);
     if (names) {
-      const labelY = Math.max(top, y(intensities[i]) - 4);
-      svg.append(svgElement("text", { class: `ion-label ${ion}`, x: x(masses[i]) + 3, y: labelY,
-        transform: `rotate(-90 ${x(masses[i]) + 3} ${labelY})` }, names.join("/")));
+      // Names read upwards from just above the peak; one that would cover an
+      // earlier one is left to the tooltip (zoom in to see it).
+      const text = names.join("/");
+      const px = x(masses[i]) + 3;
+      const bottomY = Math.max(top + 6.5 * text.length, y(intensities[i]) - 4);
+      const box = { left: px - 9, right: px + 1, top: bottomY - 6.5 * text.length, bottom: bottomY };
+      if (!labels.some((b) => b.right > box.left && b.left < box.right && b.top < box.bottom && b.bottom > box.top)) {
+        labels.push(box);
+        svg.append(svgElement("text", { class: `ion-label ${ion}`, x: px, y: bottomY,
+          transform: `rotate(-90 ${px} ${bottomY})` }, text));
+      }
     }
   }
   // Drag across the plot to zoom on that mass range.
@@ -457,11 +475,13 @@ function renderIdentification(container, order) {
   renderSpectrumSection(id, spectrumSection);
 
   const fragments = element("section", { id: "fragments" });
-  fragments.innerHTML = `<h2>Matched fragments (${id.fragments.length})</h2><table id="fragment-table"><thead><tr><th>Ion</th>
+  fragments.innerHTML = `<h2>Matched fragments (${id.fragments.length})</h2>
+<p class="hint">By cleavage, from the N-terminus; the error is (observed \u2212 theoretical) / theoretical.</p>
+<table id="fragment-table"><thead><tr><th>Ion</th><th>Cleavage after</th>
 <th class="num">Theoretical mass</th><th class="num">Observed mass</th><th class="num">Error (ppm)</th><th class="num">Intensity</th></tr></thead><tbody>` +
-    id.fragments.map(([ion, number, peak, theoretical, observed, ppm]) =>
-      `<tr><td>${ion}${number}</td><td class="num">${fixed(theoretical, 4)}</td><td class="num">${fixed(observed, 4)}</td>` +
-      `<td class="num">${fixed(ppm, 2)}</td><td class="num">${id.peak_intensities[peak]}</td></tr>`).join("") + "</tbody></table>";
+    id.fragments.map(([ion, number, peak, theoretical, observed, ppm, after]) =>
+      `<tr><td>${ion}${number}</td><td>${after}</td><td class="num">${fixed(theoretical, 4)}</td><td class="num">${fixed(observed, 4)}</td>` +
+      `<td class="num">${fixed(ppm, 2)}</td><td class="num">${intensityText(id.peak_intensities[peak])}</td></tr>`).join("") + "</tbody></table>";
   container.append(fragments);
 }
 

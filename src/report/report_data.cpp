@@ -21,9 +21,12 @@ const char* ionName(IonType ion) { return ion == IonType::C ? "c" : "z"; }
 
 const char* spanKindName(SpanKind kind) {
   switch (kind) {
-    case SpanKind::KNOWN: return "known";
-    case SpanKind::UNEXPLAINED: return "unexplained";
-    case SpanKind::N_TERMINAL: return "n_terminal";
+    case SpanKind::KNOWN:
+      return "known";
+    case SpanKind::UNEXPLAINED:
+      return "unexplained";
+    case SpanKind::N_TERMINAL:
+      return "n_terminal";
   }
   return "known";
 }
@@ -144,7 +147,8 @@ void writeIdentification(JsonWriter& json, const search::ResultContext& context,
   for (const Peak& peak : spectrum.peaks) json.number(peak.intensity, 2);
   json.endArray();
   // Each matched fragment: ion, ion number, peak, theoretical and observed
-  // mass, error in ppm; by position along the proteoform.
+  // mass, error in ppm, the residue the cut follows ("K20"); by position
+  // along the proteoform.
   const int length = id.lastResidue - id.firstResidue + 1;
   json.key("fragments").beginArray();
   for (const search::MatchedFragment& fragment : id.fragments) {
@@ -152,7 +156,9 @@ void writeIdentification(JsonWriter& json, const search::ResultContext& context,
     json.beginArray().string(fragment.suffix ? "z" : "c");
     json.integer(fragment.suffix ? length - fragment.position : fragment.position).integer(fragment.peak);
     json.number(fragment.theoretical, 4).number(observed, 4);
-    json.number((observed - fragment.theoretical) / fragment.theoretical * 1e6, 2).endArray();
+    json.number((observed - fragment.theoretical) / fragment.theoretical * 1e6, 2);
+    const int after = id.firstResidue + fragment.position - 1;  // the residue the cut follows
+    json.string(protein.sequence[static_cast<std::size_t>(after - 1)] + std::to_string(after)).endArray();
   }
   json.endArray();
   writeFragmentMap(json, fragmentMapOf(id, protein, context.ptms));
@@ -204,8 +210,8 @@ std::string reportData(const search::ResultContext& context, const std::vector<S
   // Proteoforms as in proteoforms.tsv: numbered from 1, most significant
   // first; each names its identifications by their place in the list above.
   json.key("proteoforms").beginArray();
-  for (const search::ProteoformGroup& group : search::groupProteoforms(results, context.proteins, context.fdr,
-                                                                       context.ppm)) {
+  for (const search::ProteoformGroup& group :
+       search::groupProteoforms(results, context.proteins, context.fdr, context.ppm)) {
     json.beginObject();
     json.key("best").integer(static_cast<std::int64_t>(idOfResult[group.best]));
     json.key("members").beginArray();

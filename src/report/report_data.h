@@ -19,7 +19,7 @@ struct ReportRun {
   std::string spectraFile;  // file names only, no folders
   std::string databaseFile;
   std::string ptmFile;
-  std::size_t spectraRead = 0;     // searched or skipped
+  std::size_t spectraRead = 0;  // searched or skipped
   std::size_t spectraSkipped = 0;
   std::size_t proteinsRead = 0;
   std::size_t proteinsSkipped = 0;
@@ -28,7 +28,6 @@ struct ReportRun {
   int maxGeneral = 0;
   std::vector<search::NTermForm> nTermForms;
 };
-
 
 std::string reportData(const search::ResultContext& context, const std::vector<search::SpectrumResult>& results,
                        const ReportRun& run);

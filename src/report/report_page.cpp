@@ -40,22 +40,32 @@ std::string htmlEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
 std::string pageWithData(const std::string& title, const std::string& packed) {
-  return filled(assets::PAGE_HTML, {{"title", htmlEscaped(title)},
-                                    {"style", assets::PAGE_CSS},
-                                    {"data", packed},
-                                    {"script", assets::PAGE_JS}});
+  return filled(
+      assets::PAGE_HTML,
+      {{"title", htmlEscaped(title)}, {"style", assets::PAGE_CSS}, {"data", packed}, {"script", assets::PAGE_JS}});
 }
 
 std::string reportPage(const search::ResultContext& context, const std::vector<search::SpectrumResult>& results,

@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 
-#include "spectrum/fragmentation_model.h"
 #include "search/proteoform_match.h"
 #include "search/search_confidence.h"
+#include "spectrum/fragmentation_model.h"
 
 namespace tessaline::search {
 namespace {
@@ -70,7 +70,8 @@ std::string unexplainedShiftsText(const Identification& id) {
 void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out) {
   out << "spectrum_id\tscans\tprotein\tdecoy\tfirst_residue\tlast_residue\tproteoform\tscore\te_value\tq_value"
          "\tprecursor_mass\tproteoform_mass\tprecursor_error_ppm\tmatched_fragments\tspecific_shifts"
-         "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\tother_proteins\trandom_matches\tcut_masses\n";
+         "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\tother_proteins\trandom_matches\tcut_"
+         "masses\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].best) continue;
     const Identification& id = *results[i].best;
@@ -82,19 +83,16 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
     out << cell(spectrum.id) << '\t' << cell(spectrum.scans) << '\t' << protein.accession << '\t'
         << (protein.decoy ? 1 : 0) << '\t' << id.firstResidue << '\t' << id.lastResidue << '\t'
         << proformaOf(id, protein, context.ptms, context.fixed) << '\t' << id.score << '\t'
-        << eValueText(id.log10EValue) << '\t' << qValueText(results[i].qValue) << '\t'
-        << fixed(id.precursorMass, 4) << '\t' << fixed(id.proteoformMass, 4) << '\t' << error << '\t'
-        << id.fragments.size() << '\t' << cell(knownShiftsText(id, context.ptms)) << '\t'
-        << unexplainedShiftsText(id) << '\t' << nameOf(id.nTermForm) << '\t' << id.isotopeShift << '\t'
-        << cell(protein.description) << '\t' << otherProteins(protein) << '\t' << fixed(id.randomMatches, 3)
-        << '\t' << id.cutMasses << '\n';
+        << eValueText(id.log10EValue) << '\t' << qValueText(results[i].qValue) << '\t' << fixed(id.precursorMass, 4)
+        << '\t' << fixed(id.proteoformMass, 4) << '\t' << error << '\t' << id.fragments.size() << '\t'
+        << cell(knownShiftsText(id, context.ptms)) << '\t' << unexplainedShiftsText(id) << '\t' << nameOf(id.nTermForm)
+        << '\t' << id.isotopeShift << '\t' << cell(protein.description) << '\t' << otherProteins(protein) << '\t'
+        << fixed(id.randomMatches, 3) << '\t' << id.cutMasses << '\n';
   }
 }
 
-void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
-                          std::ostream& out) {
-  const std::vector<ProteoformGroup> groups =
-      groupProteoforms(results, context.proteins, context.fdr, context.ppm);
+void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out) {
+  const std::vector<ProteoformGroup> groups = groupProteoforms(results, context.proteins, context.fdr, context.ppm);
   out << "proteoform_id\tprotein\tfirst_residue\tlast_residue\tproteoform\tproteoform_mass\tbest_score\te_value"
          "\tq_value\tspectra\tspectrum_ids\tdescription\tother_proteins\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -109,14 +107,12 @@ void writeProteoformTable(const ResultContext& context, const std::vector<Spectr
     }
     out << g + 1 << '\t' << protein.accession << '\t' << id.firstResidue << '\t' << id.lastResidue << '\t'
         << proformaOf(id, protein, context.ptms, context.fixed) << '\t' << fixed(id.proteoformMass, 4) << '\t'
-        << id.score << '\t' << eValueText(id.log10EValue) << '\t' << qValueText(best.qValue) << '\t'
-        << members.size() << '\t' << ids << '\t' << cell(protein.description) << '\t' << otherProteins(protein)
-        << '\n';
+        << id.score << '\t' << eValueText(id.log10EValue) << '\t' << qValueText(best.qValue) << '\t' << members.size()
+        << '\t' << ids << '\t' << cell(protein.description) << '\t' << otherProteins(protein) << '\n';
   }
 }
 
-void writeCandidateTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
-                         std::ostream& out) {
+void writeCandidateTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out) {
   out << "spectrum_id\trank\tprotein\tfilter_score\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::vector<FilterHit>& candidates = results[i].candidates;

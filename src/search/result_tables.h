@@ -22,15 +22,13 @@ struct ResultContext {
   const std::vector<SearchProtein>& proteins;
   const std::vector<PtmDefinition>& ptms;
   const std::vector<FixedModification>& fixed;
-  double fdr = 0.01;   // identifications: target hits with a q-value at most this
-  double ppm = 10.0;   // proteoforms of one group weigh the same within this
+  double fdr = 0.01;  // identifications: target hits with a q-value at most this
+  double ppm = 10.0;  // proteoforms of one group weigh the same within this
 };
 
 void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out);
-void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
-                          std::ostream& out);
-void writeCandidateTable(const ResultContext& context, const std::vector<SpectrumResult>& results,
-                         std::ostream& out);
+void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out);
+void writeCandidateTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out);
 
 // "Dimethyl@20;Methyl+Phospho@74-91" and "+93.924@74-91": the shifts of each
 // kind with the residues they may sit on.

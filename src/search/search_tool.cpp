@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iomanip>
 #include <cstdio>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -16,14 +16,14 @@
 #include "database/fasta_reader.h"
 #include "report/report_page.h"
 #include "search/fragment_index.h"
+#include "search/input_loading.h"
 #include "search/output_file.h"
 #include "search/proteoform_match.h"
 #include "search/result_tables.h"
+#include "search/search_confidence.h"
 #include "search/search_inputs.h"
 #include "search/search_options.h"
-#include "search/search_confidence.h"
 #include "search/search_run.h"
-#include "search/input_loading.h"
 
 namespace tessaline::search {
 namespace {
@@ -33,9 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* TOOL = "tessaline-search";
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void warn(const std::string& message) { std::cerr << TOOL << ": warning: " << message << '\n'; }
 
@@ -45,8 +43,8 @@ std::string defaultPtmFile() {
   const fs::path exe = fs::read_symlink("/proc/self/exe", error);
   if (error) return "";
   const fs::path dir = exe.parent_path();
-  for (const fs::path& candidate : {dir / ".." / "share" / "tessaline" / "TopDownPTMs.txt",
-                                    dir / "share" / "tessaline" / "TopDownPTMs.txt"}) {
+  for (const fs::path& candidate :
+       {dir / ".." / "share" / "tessaline" / "TopDownPTMs.txt", dir / "share" / "tessaline" / "TopDownPTMs.txt"}) {
     if (fs::is_regular_file(candidate, error)) return candidate.lexically_normal().string();
   }
   return "";
@@ -118,7 +116,8 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   if (ptmPath.empty()) {
     ptmPath = defaultPtmFile();
     if (ptmPath.empty()) {
-      std::cerr << TOOL << ": cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give one with --ptms\n";
+      std::cerr << TOOL
+                << ": cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give one with --ptms\n";
       return 1;
     }
   }
@@ -238,8 +237,8 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   outputs.push_back({"settings.txt", [&](std::ostream& out) {
                        out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv)
                            << "\nspectra\t" << options.spectraPath << "\ndatabase\t" << options.databasePath
-                           << "\nptms\t" << ptmPath << "\nthreads\t" << threads << "\nsearch_seconds\t"
-                           << searchSeconds << "\ntotal_seconds\t" << totalSeconds << '\n';
+                           << "\nptms\t" << ptmPath << "\nthreads\t" << threads << "\nsearch_seconds\t" << searchSeconds
+                           << "\ntotal_seconds\t" << totalSeconds << '\n';
                      }});
   for (const Output& output : outputs) {
     const std::string fault = writeFileWhole((fs::path(outputDir) / output.name).string(), output.write);
@@ -260,8 +259,8 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   std::cerr << "; " << counted(hits, "spectrum", "spectra") << " with a hit";
   if (failed > 0) std::cerr << ", " << counted(failed, "spectrum", "spectra") << " not searched";
   std::cerr << '\n';
-  std::cerr << TOOL << ": " << counted(identified, "spectrum", "spectra") << " identified at q-value <= "
-            << options.fdr << " (" << counted(decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
+  std::cerr << TOOL << ": " << counted(identified, "spectrum", "spectra") << " identified at q-value <= " << options.fdr
+            << " (" << counted(decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
             << outputDir << '\n';
   return 0;

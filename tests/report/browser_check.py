@@ -99,6 +99,14 @@ def main():
             collect_console()
             fail(f"timed out waiting for {what}; console errors: {errors}")
 
+    def screenshot(name, height_script="return document.documentElement.scrollHeight"):
+        # The whole page (or its top down to height_script's answer): the
+        # window's inner height is set to it first.
+        height = driver.execute_script(height_script)
+        frame = driver.execute_script("return window.outerHeight - window.innerHeight")
+        driver.set_window_size(1280, min(max(height, 600), 6000) + frame)
+        driver.save_screenshot(os.path.join(shots, name))
+
     def count(selector):
         return len(driver.find_elements(By.CSS_SELECTOR, selector))
 
@@ -109,7 +117,7 @@ def main():
         wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true", "the page to load")
         print(f"browser check: page ready in {time.monotonic() - started:.2f} s "
               f"(page's own count: {driver.find_element(By.TAG_NAME, 'body').get_attribute('data-load-ms')} ms)")
-        driver.save_screenshot(os.path.join(shots, "overview.png"))
+        screenshot("overview.png")
 
         # The overview lists every spectrum's best hit (one page of them).
         shown = driver.find_elements(By.CSS_SELECTOR, "#identification-table tbody tr")
@@ -162,7 +170,10 @@ def main():
                      f"expected {matched}")
             if count("#fragment-table tbody tr") != matched:
                 fail(f"spectrum {row['spectrum_id']}: the fragment table has {count('#fragment-table tbody tr')} rows")
-            driver.save_screenshot(os.path.join(shots, f"identification-{order}.png"))
+            screenshot(f"identification-{order}.png")
+            # The pictures without the fragment table, as the documentation shows them.
+            screenshot(f"identification-{order}-pictures.png", "return Math.ceil(document.getElementById("
+                       "'fragments').getBoundingClientRect().top + window.scrollY) + 8")
 
             low, high = 1000.0, 3000.0
             for field, value in (("zoom-from", low), ("zoom-to", high)):
@@ -174,7 +185,7 @@ def main():
             if count("svg.spectrum .peak") != inside:
                 fail(f"spectrum {row['spectrum_id']}: zoomed on {low}-{high} Da, {count('svg.spectrum .peak')} "
                      f"peak lines drawn, {inside} peaks lie there")
-            driver.save_screenshot(os.path.join(shots, f"identification-{order}-zoomed.png"))
+            screenshot(f"identification-{order}-zoomed.png")
 
         # Back to the overview through the link.
         driver.find_element(By.LINK_TEXT, "\u2190 All identifications").click()

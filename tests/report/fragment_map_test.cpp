@@ -9,7 +9,7 @@
 namespace tessaline::report {
 namespace {
 
-using Mark = std::tuple<int, int, char, int>;  // row, column, ion, ion number
+using Mark = std::tuple<int, int, char, int>;               // row, column, ion, ion number
 using Segment = std::tuple<int, int, int, int, int, bool>;  // span, row, first and last column, lane, labelled
 
 std::vector<Mark> marks(const FragmentMap& map) {

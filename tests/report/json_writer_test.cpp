@@ -31,8 +31,12 @@ TEST(JsonWriter, StringsAreEscapedForJsonAndForAScriptElement) {
       {"line ends and tab", "a\nb\rc\td", R"("a\nb\rc\td")"},
       {"other control characters", std::string("a\x01") + '\0' + "\x1f", R"("a\u0001\u0000\u001f")"},
       {"a closing script tag cannot end the element", "</script><b>&", R"("\u003c/script\u003e\u003cb\u003e\u0026")"},
-      {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", R"("a\u2028b\u2029")"},
-      {"other UTF-8 kept as is", "\xCE\xB1-helix \xE2\x80\x93 Fe\xE2\x80", "\"\xCE\xB1-helix \xE2\x80\x93 Fe\xE2\x80\""},
+      {"line and paragraph separators",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9",
+       R"("a\u2028b\u2029")"},
+      {"other UTF-8 kept as is", "\xCE\xB1-helix \xE2\x80\x93 Fe\xE2\x80",
+       "\"\xCE\xB1-helix \xE2\x80\x93 Fe\xE2\x80\""},
   };
   for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.expected) << c.name;
 }

@@ -104,7 +104,7 @@ TEST(ReportData, HoldsTheRunEveryBestHitWithItsMapAndTheProteoforms) {
       R"("error_ppm":12.49,"isotope_shift":0,"specific":1,"general":0,"n_term":"NME_ACETYLATION",)"
       R"("known_shifts":"Phospho@3-4","unexplained_shifts":"",)"
       R"("peak_masses":[200.1000,301.1235,500.3000],"peak_intensities":[10.00,2.50,100.00],)"
-      R"("fragments":[["c",1,0,200.1005,200.1000,-2.50],["z",3,1,301.1230,301.1235,1.53]],)"
+      R"("fragments":[["c",1,0,200.1005,200.1000,-2.50,"K2"],["z",3,1,301.1230,301.1235,1.53,"S3"]],)"
       R"("map":{"row_length":25,"lanes":1,"rows":[[2,"KSTEP"]],"cleavages":[[0,0,"c",1],[0,1,"z",3]],)"
       R"("spans":[["n_terminal","Acetyl",0,0],["known","Phospho",1,2]],)"
       R"("segments":[[0,0,0,0,0,1],[1,0,1,2,0,1]]}},)"
@@ -114,7 +114,7 @@ TEST(ReportData, HoldsTheRunEveryBestHitWithItsMapAndTheProteoforms) {
       R"("error_ppm":null,"isotope_shift":0,"specific":0,"general":1,"n_term":"NONE",)"
       R"("known_shifts":"","unexplained_shifts":"-12.500@2-3",)"
       R"("peak_masses":[100.0000],"peak_intensities":[1.00],)"
-      R"("fragments":[["c",5,0,100.0000,100.0000,0.00]],)"
+      R"("fragments":[["c",5,0,100.0000,100.0000,0.00,"S5"]],)"
       R"("map":{"row_length":25,"lanes":1,"rows":[[1,"MPETSK"]],"cleavages":[[0,4,"c",5]],)"
       R"("spans":[["unexplained","-12.500",1,2]],"segments":[[0,0,1,2,0,1]]}}],)"
       R"("proteoforms":[{"best":0,"members":[0]}]})";

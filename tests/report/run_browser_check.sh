@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Searches the bundled histone H4 example and the small simulated run, then
+# Searches the bundled histone H4 example (against 995 proteins and against
+# histone H4 alone) and the small simulated run, then
 # opens each report.html in headless Chromium (browser_check.py) and keeps
 # the screenshots in OUT_DIR/<run>/screenshots.
 #
@@ -24,5 +25,8 @@ check() {  # name msalign fasta
 check histone-h4 "$source_dir/examples/search-h4/histone_h4_etd_scan1164.msalign" \
   "$source_dir/examples/search-h4/human_sp_top1k_with_h4.fasta" || status=$?
 [ "$status" = 77 ] && exit 77
+# One spectrum against its one protein: how a scientist checks a spectrum by hand.
+check one-protein "$source_dir/examples/search-h4/histone_h4_etd_scan1164.msalign" \
+  "$source_dir/examples/search-h4/histone_h4_P62805.fasta" || status=$?
 check mini-run "$source_dir/tests/e2e-search/data/mini.msalign" "$source_dir/tests/e2e-search/data/mini.fasta" || status=$?
 exit "$status"

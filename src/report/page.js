@@ -57,7 +57,8 @@ function statusBadge(id) {
 
 const COLUMNS = [
   { key: "order", title: "Spectrum", value: (id) => id.order, cell: (id) => escapeHtml(id.spectrum) },
-  { key: "scans", title: "Scans", value: (id) => Number(id.scans) || id.scans, cell: (id) => escapeHtml(id.scans) },
+  { key: "scans", title: "Scans", value: (id) => (Number.isFinite(parseFloat(id.scans)) ? parseFloat(id.scans) : Infinity),
+    cell: (id) => escapeHtml(id.scans) },
   { key: "protein", title: "Protein", value: (id) => state.data.proteins[id.protein].accession,
     cell: (id) => escapeHtml(state.data.proteins[id.protein].accession) },
   { key: "proteoform", title: "Proteoform", value: (id) => id.proteoform, cell: (id) => escapeHtml(id.proteoform),

@@ -513,6 +513,7 @@ async function main() {
     throw error;
   }
   state.data.identifications.forEach((id, order) => { id.order = order; });
+  window.reportFdr = () => state.data.run.fdr;
   window.addEventListener("hashchange", route);
   route();
   document.body.dataset.loadMs = Math.round(performance.now());

@@ -127,10 +127,31 @@ def main():
         for row in prsms[:100]:
             if row["protein"] not in listed:
                 fail(f"the overview does not list {row['protein']} (spectrum {row['spectrum_id']})")
-        identified = sum(1 for row in prsms if row["decoy"] == "0" and float(row["q_value"]) <= 0.01)
+        fdr = float(driver.execute_script("return window.reportFdr()"))
+        identified = sum(1 for row in prsms if row["decoy"] == "0" and float(row["q_value"]) <= fdr)
         badges = count("#identification-table .badge.identified")
         if len(prsms) <= 100 and badges != identified:
-            fail(f"{badges} rows are marked identified, prsms.tsv has {identified} target rows with q <= 0.01")
+            fail(f"{badges} rows are marked identified, prsms.tsv has {identified} target rows with q <= {fdr}")
+
+        # The proteoforms table holds the rows of proteoforms.tsv.
+        with open(os.path.join(results, "proteoforms.tsv")) as handle:
+            forms = list(csv.DictReader(handle, delimiter="\t"))
+        if count("#proteoform-table tbody tr") != min(len(forms), 100):
+            fail(f"the proteoform table has {count('#proteoform-table tbody tr')} rows, proteoforms.tsv {len(forms)}")
+
+        # Sorting by E-value puts the most significant hit first, and again
+        # (descending) the least.
+        driver.find_element(By.CSS_SELECTOR, "#identification-table th[data-key=e]").click()
+        e_column = [th.text for th in driver.find_elements(By.CSS_SELECTOR, "#identification-table th")].index("E-value")
+        def first_e_value():
+            return driver.find_element(By.CSS_SELECTOR, "#identification-table tbody tr").find_elements(
+                By.TAG_NAME, "td")[e_column].text
+        values = sorted(float(row["e_value"]) for row in prsms)
+        if float(first_e_value()) != values[0]:
+            fail(f"sorted by E-value, the first row has {first_e_value()}, the smallest is {values[0]}")
+        driver.find_element(By.CSS_SELECTOR, "#identification-table th[data-key=e]").click()
+        if float(first_e_value()) != values[-1]:
+            fail(f"sorted by E-value downwards, the first row has {first_e_value()}, the largest is {values[-1]}")
 
         # Filtering by a protein keeps exactly its rows.
         protein = prsms[0]["protein"]

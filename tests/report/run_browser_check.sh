@@ -12,9 +12,10 @@ out_dir=$3
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 status=0
-check() {  # name msalign fasta
+check() {  # name msalign fasta [options...]
   local name=$1 msalign=$2 fasta=$3
-  if ! "$binary" "$msalign" "$fasta" -o "$out_dir/$name" -q --threads 2 < /dev/null 2> "$out_dir/$name.log"; then
+  shift 3
+  if ! "$binary" "$msalign" "$fasta" -o "$out_dir/$name" -q --threads 2 "$@" < /dev/null 2> "$out_dir/$name.log"; then
     echo "tessaline-search failed on $name:"
     cat "$out_dir/$name.log"
     return 1
@@ -28,5 +29,7 @@ check histone-h4 "$source_dir/examples/search-h4/histone_h4_etd_scan1164.msalign
 # One spectrum against its one protein: how a scientist checks a spectrum by hand.
 check one-protein "$source_dir/examples/search-h4/histone_h4_etd_scan1164.msalign" \
   "$source_dir/examples/search-h4/histone_h4_P62805.fasta" || status=$?
-check mini-run "$source_dir/tests/e2e-search/data/mini.msalign" "$source_dir/tests/e2e-search/data/mini.fasta" || status=$?
+# Seven spectra: with --fdr 0.5 some are identified and form proteoforms.
+check mini-run "$source_dir/tests/e2e-search/data/mini.msalign" "$source_dir/tests/e2e-search/data/mini.fasta" \
+  --fdr 0.5 || status=$?
 exit "$status"

@@ -37,7 +37,7 @@ std::string packedData(std::string_view text) {
   std::string compressed(size, '\0');
   const int status =
       compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION);
+                static_cast<uLong>(text.size()), Z_BEST_COMPRESSION);
   if (status != Z_OK)
     throw std::runtime_error("cannot compress the report's data (zlib error " + std::to_string(status) + ")");
   compressed.resize(size);

@@ -1,7 +1,8 @@
-// The report of a tessaline-search run. The data (one JSON document, packed
-// with deflate and base64) is read once when the page opens; the overview
-// lists every spectrum's best hit, and one identification's pictures are
-// drawn only when it is opened (#id=N in the address).
+// The report of a tessaline-search run. The overview's data (one JSON
+// document, packed with deflate and base64) is read when the page opens and
+// lists every spectrum's best hit; an identification's peaks, map and
+// fragments (binary records, packed in chunks of hits) are unpacked and drawn
+// only when it is opened (#id=N in the address).
 "use strict";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -37,13 +38,118 @@ function fixed(value, decimals) {
   return value === null || value === undefined ? "NA" : Number(value).toFixed(decimals);
 }
 
-async function readData() {
-  const text = document.getElementById("report-data").textContent.replace(/\s+/g, "");
-  const binary = atob(text);
+// The bytes of a block packed with deflate and written in base64.
+async function unpackBytes(block) {
+  const binary = atob(block.textContent.replace(/\s+/g, ""));
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
-  return JSON.parse(await new Response(stream).text());
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+async function readData() {
+  return JSON.parse(new TextDecoder().decode(await unpackBytes(document.getElementById("report-data"))));
+}
+
+// ---- One identification's record ---------------------------------------------
+// Written by the tool (identification_detail.h): varints of seven bits a byte,
+// least significant first; signed numbers zigzag-mapped; text as its length
+// and its UTF-8 bytes.
+
+const MASS_UNITS_PER_DALTON = 10000;
+const INTENSITY_LEVELS_PER_DECADE = 64;
+const SPAN_KINDS = ["known", "unexplained", "n_terminal"];
+
+class ByteReader {
+  constructor(bytes) { this.bytes = bytes; this.at = 0; }
+  byte() {
+    if (this.at >= this.bytes.length) throw new Error("an identification's record ends early");
+    return this.bytes[this.at++];
+  }
+  unsigned() {
+    let value = 0, scale = 1, next;
+    do {
+      next = this.byte();
+      value += (next & 0x7f) * scale;
+      scale *= 128;
+    } while (next & 0x80);
+    return value;
+  }
+  signed() {
+    const bits = this.unsigned();
+    return bits % 2 === 1 ? -(bits + 1) / 2 : bits / 2;
+  }
+  text() {
+    const length = this.unsigned();
+    const text = new TextDecoder().decode(this.bytes.subarray(this.at, this.at + length));
+    this.at += length;
+    return text;
+  }
+}
+
+// Peaks (masses in daltons, heights as fractions of the highest), the fragment
+// map's layout and the matched fragments of one identification.
+function readDetail(reader, id, protein) {
+  const peakCount = reader.unsigned();
+  const units = new Array(peakCount);
+  let unit = 0;
+  for (let i = 0; i < peakCount; i++) units[i] = unit += reader.signed();
+  const masses = units.map((u) => u / MASS_UNITS_PER_DALTON);
+  const intensities = new Array(peakCount);
+  for (let i = 0; i < peakCount; i++) intensities[i] = Math.pow(10, (reader.byte() - 255) / INTENSITY_LEVELS_PER_DECADE);
+
+  const length = id.last - id.first + 1;
+  const map = { row_length: reader.unsigned(), lanes: reader.unsigned(), rows: [], cleavages: [], spans: [], segments: [] };
+  const rowCount = reader.unsigned();
+  for (let row = 0; row < rowCount; row++) {
+    const number = id.first + row * map.row_length;
+    map.rows.push([number, protein.sequence.slice(number - 1, Math.min(number - 1 + map.row_length, id.last))]);
+  }
+  let cell = 0;
+  for (let k = reader.unsigned(); k > 0; k--) {
+    const value = reader.unsigned();
+    cell += Math.floor(value / 2);
+    const ion = value % 2 ? "z" : "c";
+    const position = cell + 1;  // the cut after this many residues
+    map.cleavages.push([Math.floor(cell / map.row_length), cell % map.row_length, ion, ion === "c" ? position : length - position]);
+  }
+  for (let k = reader.unsigned(); k > 0; k--) {
+    const kind = SPAN_KINDS[reader.byte()];
+    map.spans.push([kind, reader.text(), reader.unsigned(), reader.unsigned()]);
+  }
+  for (let k = reader.unsigned(); k > 0; k--) {
+    map.segments.push([reader.unsigned(), reader.unsigned(), reader.unsigned(), reader.unsigned(), reader.unsigned(), reader.byte()]);
+  }
+
+  const fragments = [];
+  let peak = 0;
+  for (let k = reader.unsigned(); k > 0; k--) {
+    const value = reader.unsigned();
+    const number = Math.floor(value / 2);
+    const ion = value % 2 ? "z" : "c";
+    peak += reader.signed();
+    const theoretical = (units[peak] - reader.signed()) / MASS_UNITS_PER_DALTON;
+    const ppm = reader.signed() / 100;
+    const after = id.first + (ion === "c" ? number : length - number) - 1;  // the residue the cut follows
+    fragments.push([ion, number, peak, theoretical, masses[peak], ppm, protein.sequence[after - 1] + after]);
+  }
+  return { peak_masses: masses, peak_intensities: intensities, map, fragments };
+}
+
+// The record of identification `order`, unpacking its chunk the first time.
+async function detailOf(order) {
+  const data = state.data;
+  if (data.identifications[order].detail) return data.identifications[order].detail;
+  const chunk = Math.floor(order / data.detail_chunk);
+  const block = document.querySelector(`script.report-details[data-chunk="${chunk}"]`);
+  if (!block) throw new Error(`the page holds no record of identification ${order}`);
+  const reader = new ByteReader(await unpackBytes(block));
+  const end = Math.min(data.identifications.length, (chunk + 1) * data.detail_chunk);
+  for (let k = chunk * data.detail_chunk; k < end; k++) {
+    const id = data.identifications[k];
+    id.detail = readDetail(reader, id, data.proteins[id.protein]);
+  }
+  return data.identifications[order].detail;
 }
 
 // ---- Overview ---------------------------------------------------------------
@@ -302,8 +408,10 @@ function drawFragmentMap(map) {
   return svg;
 }
 
+// A height as a percentage of the spectrum's highest peak.
 function intensityText(value) {
-  return value >= 100 ? value.toFixed(0) : String(value);
+  const percent = value * 100;
+  return `${percent >= 10 ? percent.toFixed(1) : percent.toPrecision(3)}%`;
 }
 
 function niceStep(range, target) {
@@ -356,7 +464,7 @@ function drawSpectrum(id, range, onZoom) {
     const ion = names ? names[0][0] : "";
     const line = svgElement("line", { class: names ? `peak matched ${ion}` : "peak", x1: x(masses[i]), x2: x(masses[i]),
       y1: H - bottom, y2: y(intensities[i]) });
-    line.append(svgElement("title", {}, `${masses[i].toFixed(4)} Da, intensity ${intensityText(intensities[i])}${names ? ", " + names.join(", ") : ""}`));
+    line.append(svgElement("title", {}, `${masses[i].toFixed(4)} Da, ${intensityText(intensities[i])} of the highest peak${names ? ", " + names.join(", ") : ""}`));
     svg.append(line);
     if (names) {
       // Names read upwards from just above the peak; one that would cover an
@@ -432,9 +540,9 @@ function renderSpectrumSection(id, section) {
   show(fullRange(id));
 }
 
-function renderIdentification(container, order) {
+function renderIdentification(container, order, detail) {
   const data = state.data;
-  const id = data.identifications[order];
+  const id = { ...data.identifications[order], ...detail };
   const protein = data.proteins[id.protein];
   const nav = element("div", { class: "nav" });
   nav.innerHTML = `<a href="#">\u2190 All identifications</a>` +
@@ -479,7 +587,7 @@ function renderIdentification(container, order) {
   fragments.innerHTML = `<h2>Matched fragments (${id.fragments.length})</h2>
 <p class="hint">By cleavage, from the N-terminus; the error is (observed \u2212 theoretical) / theoretical.</p>
 <table id="fragment-table"><thead><tr><th>Ion</th><th>Cleavage after</th>
-<th class="num">Theoretical mass</th><th class="num">Observed mass</th><th class="num">Error (ppm)</th><th class="num">Intensity</th></tr></thead><tbody>` +
+<th class="num">Theoretical mass</th><th class="num">Observed mass</th><th class="num">Error (ppm)</th><th class="num">Intensity (of the highest)</th></tr></thead><tbody>` +
     id.fragments.map(([ion, number, peak, theoretical, observed, ppm, after]) =>
       `<tr><td>${ion}${number}</td><td>${after}</td><td class="num">${fixed(theoretical, 4)}</td><td class="num">${fixed(observed, 4)}</td>` +
       `<td class="num">${fixed(ppm, 2)}</td><td class="num">${intensityText(id.peak_intensities[peak])}</td></tr>`).join("") + "</tbody></table>";
@@ -488,19 +596,31 @@ function renderIdentification(container, order) {
 
 // ---- Views ------------------------------------------------------------------
 
-function route() {
+let routing = 0;  // the latest view asked for; an older one still unpacking is dropped
+
+async function route() {
+  const asked = ++routing;
   const app = document.getElementById("app");
-  app.replaceChildren();
   const match = /^#id=(\d+)$/.exec(location.hash);
   const order = match ? Number(match[1]) : -1;
   if (order >= 0 && order < state.data.identifications.length) {
-    renderIdentification(app, order);
+    const detail = await detailOf(order);
+    if (asked !== routing) return;
+    app.replaceChildren();
+    renderIdentification(app, order, detail);
     document.body.dataset.view = "identification";
   } else {
+    app.replaceChildren();
     renderOverview(app);
     document.body.dataset.view = "overview";
   }
   window.scrollTo(0, 0);
+}
+
+function showError(error) {
+  const app = document.getElementById("app");
+  app.replaceChildren(element("p", { class: "error" }, `This identification cannot be shown (${error}).`));
+  throw error;
 }
 
 async function main() {
@@ -514,8 +634,8 @@ async function main() {
   }
   state.data.identifications.forEach((id, order) => { id.order = order; });
   window.reportFdr = () => state.data.run.fdr;
-  window.addEventListener("hashchange", route);
-  route();
+  window.addEventListener("hashchange", () => route().catch(showError));
+  await route();
   document.body.dataset.loadMs = Math.round(performance.now());
   document.body.dataset.ready = "true";
 }

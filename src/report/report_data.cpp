@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "report/byte_record.h"
+#include "report/identification_detail.h"
 #include "report/identification_map.h"
 #include "report/json_writer.h"
 #include "search/proforma.h"
@@ -16,20 +18,6 @@ using search::Identification;
 using search::SearchProtein;
 using search::SearchSpectrum;
 using search::SpectrumResult;
-
-const char* ionName(IonType ion) { return ion == IonType::C ? "c" : "z"; }
-
-const char* spanKindName(SpanKind kind) {
-  switch (kind) {
-    case SpanKind::KNOWN:
-      return "known";
-    case SpanKind::UNEXPLAINED:
-      return "unexplained";
-    case SpanKind::N_TERMINAL:
-      return "n_terminal";
-  }
-  return "known";
-}
 
 std::string fixedModsText(const std::vector<search::FixedModification>& fixed) {
   std::string text;
@@ -79,34 +67,6 @@ void writeRun(JsonWriter& json, const search::ResultContext& context, const std:
   json.endObject();
 }
 
-void writeFragmentMap(JsonWriter& json, const FragmentMap& map) {
-  json.key("map").beginObject();
-  json.key("row_length").integer(map.rowLength);
-  json.key("lanes").integer(map.lanes);
-  json.key("rows").beginArray();
-  for (const MapRow& row : map.rows) json.beginArray().integer(row.firstNumber).string(row.residues).endArray();
-  json.endArray();
-  json.key("cleavages").beginArray();
-  for (const CleavageMark& mark : map.cleavages) {
-    json.beginArray().integer(mark.row).integer(mark.column).string(ionName(mark.ion)).integer(mark.ionNumber);
-    json.endArray();
-  }
-  json.endArray();
-  json.key("spans").beginArray();
-  for (const ModificationSpan& span : map.spans) {
-    json.beginArray().string(spanKindName(span.kind)).string(span.label).integer(span.first).integer(span.last);
-    json.endArray();
-  }
-  json.endArray();
-  json.key("segments").beginArray();
-  for (const SpanSegment& segment : map.segments) {
-    json.beginArray().integer(segment.span).integer(segment.row).integer(segment.firstColumn);
-    json.integer(segment.lastColumn).integer(segment.lane).integer(segment.labelled ? 1 : 0).endArray();
-  }
-  json.endArray();
-  json.endObject();
-}
-
 void writeIdentification(JsonWriter& json, const search::ResultContext& context, const SpectrumResult& result,
                          std::size_t proteinRef) {
   const Identification& id = *result.best;
@@ -140,35 +100,13 @@ void writeIdentification(JsonWriter& json, const search::ResultContext& context,
   json.key("n_term").string(nameOf(id.nTermForm));
   json.key("known_shifts").string(search::knownShiftsText(id, context.ptms));
   json.key("unexplained_shifts").string(search::unexplainedShiftsText(id));
-  json.key("peak_masses").beginArray();
-  for (const Peak& peak : spectrum.peaks) json.number(peak.mass, 4);
-  json.endArray();
-  json.key("peak_intensities").beginArray();
-  for (const Peak& peak : spectrum.peaks) json.number(peak.intensity, 2);
-  json.endArray();
-  // Each matched fragment: ion, ion number, peak, theoretical and observed
-  // mass, error in ppm, the residue the cut follows ("K20"); by position
-  // along the proteoform.
-  const int length = id.lastResidue - id.firstResidue + 1;
-  json.key("fragments").beginArray();
-  for (const search::MatchedFragment& fragment : id.fragments) {
-    const double observed = spectrum.peaks[static_cast<std::size_t>(fragment.peak)].mass;
-    json.beginArray().string(fragment.suffix ? "z" : "c");
-    json.integer(fragment.suffix ? length - fragment.position : fragment.position).integer(fragment.peak);
-    json.number(fragment.theoretical, 4).number(observed, 4);
-    json.number((observed - fragment.theoretical) / fragment.theoretical * 1e6, 2);
-    const int after = id.firstResidue + fragment.position - 1;  // the residue the cut follows
-    json.string(protein.sequence[static_cast<std::size_t>(after - 1)] + std::to_string(after)).endArray();
-  }
-  json.endArray();
-  writeFragmentMap(json, fragmentMapOf(id, protein, context.ptms));
   json.endObject();
 }
 
 }  // namespace
 
-std::string reportData(const search::ResultContext& context, const std::vector<SpectrumResult>& results,
-                       const ReportRun& run) {
+ReportData reportData(const search::ResultContext& context, const std::vector<SpectrumResult>& results,
+                      const ReportRun& run) {
   // Proteins are listed once, in the order identifications first name them.
   std::map<std::uint32_t, std::size_t> proteinRefs;
   std::vector<std::uint32_t> proteinOrder;
@@ -182,10 +120,11 @@ std::string reportData(const search::ResultContext& context, const std::vector<S
     }
   }
 
-  std::string out;
-  JsonWriter json(out);
+  ReportData data;
+  JsonWriter json(data.overview);
   json.beginObject();
   writeRun(json, context, results, run);
+  json.key("detail_chunk").integer(static_cast<std::int64_t>(DETAIL_CHUNK));
   json.key("proteins").beginArray();
   for (const std::uint32_t index : proteinOrder) {
     const SearchProtein& protein = context.proteins[index];
@@ -199,12 +138,20 @@ std::string reportData(const search::ResultContext& context, const std::vector<S
     json.key("description").string(protein.description);
     json.key("other_proteins").string(others);
     json.key("decoy").boolean(protein.decoy);
+    json.key("sequence").string(protein.sequence);
     json.endObject();
   }
   json.endArray();
   json.key("identifications").beginArray();
+  std::size_t written = 0;
   for (const SpectrumResult& result : results) {
-    if (result.best) writeIdentification(json, context, result, proteinRefs.at(result.best->protein));
+    if (!result.best) continue;
+    writeIdentification(json, context, result, proteinRefs.at(result.best->protein));
+    if (written++ % DETAIL_CHUNK == 0) data.details.emplace_back();
+    ByteWriter detail(data.details.back());
+    const Identification& id = *result.best;
+    const SearchProtein& protein = context.proteins[id.protein];
+    appendIdentificationDetail(detail, id, context.spectra[id.spectrum], fragmentMapOf(id, protein, context.ptms));
   }
   json.endArray();
   // Proteoforms as in proteoforms.tsv: numbered from 1, most significant
@@ -221,7 +168,7 @@ std::string reportData(const search::ResultContext& context, const std::vector<S
   }
   json.endArray();
   json.endObject();
-  return out;
+  return data;
 }
 
 }  // namespace tessaline::report

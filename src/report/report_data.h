@@ -1,7 +1,9 @@
-// The data of a run's report, as one JSON document: the run's summary, every
-// spectrum's best hit (target or decoy) with its peaks, matched fragments and
-// fragment-map layout, and the proteoforms. The page renders from it; nothing
-// in it depends on the number of threads, the time or where the files are.
+// The data of a run's report: one JSON document with the run's summary, the
+// proteins, every spectrum's best hit (target or decoy) and the proteoforms;
+// and, for the hits in the same order, the binary records of their peaks,
+// fragment-map layouts and matched fragments (identification_detail.h), in
+// chunks the page unpacks only when one of their hits is opened. Nothing in it
+// depends on the number of threads, the time or where the files are.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +31,15 @@ struct ReportRun {
   std::vector<search::NTermForm> nTermForms;
 };
 
-std::string reportData(const search::ResultContext& context, const std::vector<search::SpectrumResult>& results,
-                       const ReportRun& run);
+// Hits per chunk of detail records.
+inline constexpr std::size_t DETAIL_CHUNK = 100;
+
+struct ReportData {
+  std::string overview;              // JSON
+  std::vector<std::string> details;  // the records of hits 0-99, 100-199, ...
+};
+
+ReportData reportData(const search::ResultContext& context, const std::vector<search::SpectrumResult>& results,
+                      const ReportRun& run);
 
 }  // namespace tessaline::report

@@ -62,15 +62,27 @@ std::string htmlEscaped(const std::string& text) {
   return out;
 }
 
-std::string pageWithData(const std::string& title, const std::string& packed) {
-  return filled(
-      assets::PAGE_HTML,
-      {{"title", htmlEscaped(title)}, {"style", assets::PAGE_CSS}, {"data", packed}, {"script", assets::PAGE_JS}});
+std::string pageWithData(const std::string& title, const std::string& overview,
+                         const std::vector<std::string>& details) {
+  std::string chunks;
+  for (std::size_t i = 0; i < details.size(); ++i) {
+    chunks += "<script type=\"application/octet-stream\" class=\"report-details\" data-chunk=\"" + std::to_string(i) +
+              "\">\n" + details[i] + "\n</script>\n";
+  }
+  return filled(assets::PAGE_HTML, {{"title", htmlEscaped(title)},
+                                    {"style", assets::PAGE_CSS},
+                                    {"data", overview},
+                                    {"details", chunks},
+                                    {"script", assets::PAGE_JS}});
 }
 
 std::string reportPage(const search::ResultContext& context, const std::vector<search::SpectrumResult>& results,
                        const ReportRun& run) {
-  return pageWithData("Tessaline report: " + run.spectraFile, packedData(reportData(context, results, run)));
+  const ReportData data = reportData(context, results, run);
+  std::vector<std::string> details;
+  details.reserve(data.details.size());
+  for (const std::string& chunk : data.details) details.push_back(packedData(chunk));
+  return pageWithData("Tessaline report: " + run.spectraFile, packedData(data.overview), details);
 }
 
 }  // namespace tessaline::report

@@ -14,8 +14,10 @@ namespace tessaline::report {
 std::string reportPage(const search::ResultContext& context, const std::vector<search::SpectrumResult>& results,
                        const ReportRun& run);
 
-// The page around data already packed (see packed_data.h).
-std::string pageWithData(const std::string& title, const std::string& packed);
+// The page around data already packed (see packed_data.h): the overview and
+// each chunk of detail records.
+std::string pageWithData(const std::string& title, const std::string& overview,
+                         const std::vector<std::string>& details);
 
 // Text made safe between HTML tags and in attribute values.
 std::string htmlEscaped(const std::string& text);

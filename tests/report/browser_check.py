@@ -17,6 +17,7 @@ Selenium is missing (a skip, except under CI=true, where it is a failure).
 """
 import csv
 import os
+import re
 import sys
 import time
 
@@ -36,7 +37,7 @@ def missing(what):
 
 
 def msalign_peaks(path):
-    """Peak masses of each spectrum, by its ID (or SPECTRUM_ID)."""
+    """(mass, intensity) of each peak of each spectrum, by its ID (or SPECTRUM_ID)."""
     spectra, ids, peaks = {}, {}, []
     with open(path) as handle:
         for line in handle:
@@ -49,7 +50,8 @@ def msalign_peaks(path):
             elif line == "END IONS":
                 spectra[ids.get("ID", ids.get("SPECTRUM_ID"))] = peaks
             elif line and line[0].isdigit():
-                peaks.append(float(line.split()[0]))
+                fields = line.split()
+                peaks.append((float(fields[0]), float(fields[1]) if len(fields) > 1 else 0.0))
     return spectra
 
 
@@ -186,6 +188,20 @@ def main():
             if count("svg.spectrum .peak") != len(peaks):
                 fail(f"spectrum {row['spectrum_id']}: {count('svg.spectrum .peak')} peak lines, "
                      f"the msalign block has {len(peaks)} peaks")
+            # Each peak's tooltip gives its mass to 0.0001 Da and its height as a
+            # share of the highest peak, to within 2 %.
+            shown = sorted(driver.execute_script(
+                "return [...document.querySelectorAll('svg.spectrum .peak title')].map((t) => t.textContent)"),
+                key=lambda text: float(text.split()[0]))
+            highest = max(intensity for _, intensity in peaks)
+            for text, (mass, intensity) in zip(shown, sorted(peaks)):
+                match = re.match(r"([0-9.]+) Da, ([0-9.]+)% of the highest peak", text)
+                if not match or match.group(1) != f"{mass:.4f}":
+                    fail(f"spectrum {row['spectrum_id']}: a peak's tooltip reads {text!r}, the peak is {mass:.4f} Da")
+                share = intensity / highest
+                if share > 2e-4 and abs(float(match.group(2)) / 100 - share) > 0.02 * share + 0.005 * share:
+                    fail(f"spectrum {row['spectrum_id']}: the peak at {mass:.4f} Da shows {match.group(2)}%, "
+                         f"its height is {100 * share:.3g}% of the highest")
             if count("svg.spectrum .peak.matched") != matched:
                 fail(f"spectrum {row['spectrum_id']}: {count('svg.spectrum .peak.matched')} matched peaks drawn, "
                      f"expected {matched}")
@@ -202,7 +218,7 @@ def main():
                 box.clear()
                 box.send_keys(str(value))
             driver.find_element(By.ID, "zoom-apply").click()
-            inside = sum(1 for mass in peaks if low <= mass <= high)
+            inside = sum(1 for mass, _ in peaks if low <= mass <= high)
             if count("svg.spectrum .peak") != inside:
                 fail(f"spectrum {row['spectrum_id']}: zoomed on {low}-{high} Da, {count('svg.spectrum .peak')} "
                      f"peak lines drawn, {inside} peaks lie there")

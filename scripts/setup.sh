@@ -20,11 +20,13 @@ PACKAGES=(
 )
 
 # What the tests need besides: the report's check in a real browser (headless
-# Chromium driven through Selenium, with Debian's own Python).
+# Chromium driven through Selenium, with Debian's own Python), and Snakemake to
+# run the workflow of many runs on a small simulated study.
 TEST_PACKAGES=(
   chromium
   chromium-driver
   python3-selenium
+  snakemake
 )
 
 case "${1:-}" in

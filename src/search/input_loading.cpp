@@ -15,11 +15,13 @@ bool isElectronActivation(const std::string& activation) {
 
 }  // namespace
 
-LoadedSpectra loadSpectra(const std::string& path) {
+LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock, std::size_t endBlock) {
   LoadedSpectra loaded;
   std::ifstream in = openInputFile(path);
   msalign::MsalignReader reader(in, path);
   for (msalign::Spectrum block; reader.next(block);) {
+    const std::size_t index = loaded.blocks++;
+    if (index < firstBlock || index >= endBlock) continue;
     std::string reason;
     std::string kind;
     if (block.peaks.empty()) {
@@ -34,6 +36,7 @@ LoadedSpectra loadSpectra(const std::string& path) {
     }
     if (!reason.empty()) {
       loaded.skipped.push_back({block.id, block.beginLine, reason, kind});
+      loaded.skippedBlocks.push_back(index);
       continue;
     }
     SearchSpectrum spectrum;
@@ -47,6 +50,7 @@ LoadedSpectra loadSpectra(const std::string& path) {
     std::stable_sort(spectrum.peaks.begin(), spectrum.peaks.end(),
                      [](const Peak& a, const Peak& b) { return a.mass < b.mass; });
     loaded.spectra.push_back(std::move(spectrum));
+    loaded.spectrumBlocks.push_back(index);
   }
   return loaded;
 }

@@ -3,10 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-
 namespace tessaline::search {
 namespace {
 
@@ -14,31 +10,19 @@ constexpr const char* VERSION_TEXT = "tessaline-search " TESSALINE_VERSION;
 
 }  // namespace
 
-std::optional<std::vector<FixedModification>> parseFixedModifications(const std::string& text, std::string& fault) {
-  std::vector<FixedModification> mods;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    const std::string item = text.substr(start, comma - start);
-    start = comma + 1;
-    if (item == "C57") {
-      mods.push_back({'C', 57.021464, "Carbamidomethyl"});
-    } else if (item == "C58") {
-      mods.push_back({'C', 58.005479, "Carboxymethyl"});
-    } else if (item.size() >= 3 && item[1] == ':' && std::isupper(static_cast<unsigned char>(item[0]))) {
-      char* end = nullptr;
-      const double mass = std::strtod(item.c_str() + 2, &end);
-      if (end == item.c_str() + 2 || *end != '\0' || !std::isfinite(mass)) {
-        fault = item;
-        return std::nullopt;
-      }
-      mods.push_back({item[0], mass, ""});
-    } else {
-      fault = item;
+std::optional<std::pair<std::size_t, std::size_t>> parseBlockRange(const std::string& text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string::npos) return std::nullopt;
+  auto number = [](const std::string& digits) -> std::optional<std::size_t> {
+    if (digits.empty() || digits.size() > 15 || digits.find_first_not_of("0123456789") != std::string::npos) {
       return std::nullopt;
     }
-  }
-  return mods;
+    return static_cast<std::size_t>(std::stoull(digits));
+  };
+  const auto first = number(text.substr(0, dash));
+  const auto last = number(text.substr(dash + 1));
+  if (!first || !last || *first < 1 || *last < *first) return std::nullopt;
+  return std::make_pair(*first, *last);
 }
 
 ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
@@ -77,6 +61,11 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
       ->capture_default_str();
   app.add_flag("--write-candidates", options.writeCandidates, "also write candidates.tsv (the filter's choice)");
   app.add_flag("-q,--quiet", options.quiet, "no progress on standard error");
+  app.add_option("--blocks", options.blocksText,
+                 "search only the spectra blocks FIRST-LAST of SPECTRA (counted from 1, BEGIN IONS to END IONS)");
+  app.add_option("--hits", options.hitsPath,
+                 "write the raw hits of the search (a shard) to this file instead of the tables; "
+                 "tessaline-merge makes the tables from the shards");
 
   ParsedCommandLine parsed;
   if (argc <= 1) {
@@ -95,6 +84,20 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
     const auto fixed = parseFixedModifications(options.fixedModsText, fault);
     if (!fixed) throw CLI::ValidationError("--fixed-mods", "cannot read fixed modification '" + fault + "'");
     options.fixedMods = *fixed;
+    if (!options.blocksText.empty()) {
+      const auto range = parseBlockRange(options.blocksText);
+      if (!range)
+        throw CLI::ValidationError("--blocks",
+                                   "expected FIRST-LAST, 1 <= FIRST <= LAST, not '" + options.blocksText + "'");
+      options.firstBlock = range->first - 1;
+      options.endBlock = range->second;
+    }
+    if (!options.hitsPath.empty() && !options.outputDir.empty()) {
+      throw CLI::ValidationError("--hits", "writes only the hits; give the results folder to tessaline-merge");
+    }
+    if (!options.hitsPath.empty() && options.writeCandidates) {
+      throw CLI::ValidationError("--hits", "the hits keep the candidates; give --write-candidates to tessaline-merge");
+    }
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return parsed;

@@ -3,8 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "search/fixed_modifications.h"
 #include "search/n_term_form.h"
 #include "search/proforma.h"
 
@@ -28,6 +30,12 @@ struct SearchOptions {
   std::size_t candidates = 10;
   bool writeCandidates = false;
   bool quiet = false;
+  // A shard: only these blocks (BEGIN IONS .. END IONS) of the file, from 0,
+  // end excluded; and its hits written to this file instead of the tables.
+  std::size_t firstBlock = 0;
+  std::size_t endBlock = static_cast<std::size_t>(-1);
+  std::string blocksText;  // as given, "FIRST-LAST", 1-based
+  std::string hitsPath;
 };
 
 // What the command line asks for: a search, or an exit with a status after
@@ -39,8 +47,7 @@ struct ParsedCommandLine {
 
 ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv);
 
-// "C57", "C58" or "RESIDUE:MASS" (for example "C:57.021464"), comma-separated;
-// nothing (and the fault in `fault`) when an item is neither.
-std::optional<std::vector<FixedModification>> parseFixedModifications(const std::string& text, std::string& fault);
+// "FIRST-LAST", 1 <= FIRST <= LAST: the 1-based blocks of a shard.
+std::optional<std::pair<std::size_t, std::size_t>> parseBlockRange(const std::string& text);
 
 }  // namespace tessaline::search

@@ -14,16 +14,19 @@
 #include "chem/config.h"
 #include "common/input_error.h"
 #include "database/fasta_reader.h"
-#include "report/report_page.h"
+#include "report/run_files.h"
 #include "search/fragment_index.h"
 #include "search/input_loading.h"
+#include "search/installed_ptms.h"
 #include "search/output_file.h"
 #include "search/proteoform_match.h"
 #include "search/result_tables.h"
+#include "search/run_counts.h"
 #include "search/search_confidence.h"
 #include "search/search_inputs.h"
 #include "search/search_options.h"
 #include "search/search_run.h"
+#include "shard/hits_file.h"
 
 namespace tessaline::search {
 namespace {
@@ -36,19 +39,6 @@ constexpr const char* TOOL = "tessaline-search";
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void warn(const std::string& message) { std::cerr << TOOL << ": warning: " << message << '\n'; }
-
-// The common PTM set installed beside the tool, or copied into the build tree.
-std::string defaultPtmFile() {
-  std::error_code error;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return "";
-  const fs::path dir = exe.parent_path();
-  for (const fs::path& candidate :
-       {dir / ".." / "share" / "tessaline" / "TopDownPTMs.txt", dir / "share" / "tessaline" / "TopDownPTMs.txt"}) {
-    if (fs::is_regular_file(candidate, error)) return candidate.lexically_normal().string();
-  }
-  return "";
-}
 
 std::string defaultOutputDir(const std::string& spectraPath) {
   fs::path path(spectraPath);
@@ -108,6 +98,47 @@ std::string commandLineText(int argc, const char* const* argv) {
   return text;
 }
 
+// A shard's search: its raw hits, for tessaline-merge, instead of the tables.
+int writeShard(const SearchOptions& options, const std::string& ptmPath, const LoadedSpectra& loaded,
+               const std::vector<SpectrumResult>& results) {
+  shard::HitsFile hits;
+  hits.toolVersion = TESSALINE_VERSION;
+  hits.settings = {options.maxSpecific,    options.maxGeneral,    options.ppm,
+                   options.nTermFormsText, options.fixedModsText, options.candidates};
+  try {
+    hits.inputs = {shard::fingerprintOf(options.spectraPath), shard::fingerprintOf(options.databasePath),
+                   shard::fingerprintOf(ptmPath)};
+  } catch (const InputError& error) {
+    std::cerr << TOOL << ": " << error.what() << '\n';
+    return 1;
+  }
+  hits.runBlocks = loaded.blocks;
+  hits.firstBlock = std::min(options.firstBlock, loaded.blocks);
+  hits.endBlock = std::min(options.endBlock, loaded.blocks);
+  for (std::size_t i = 0; i < loaded.skipped.size(); ++i)
+    hits.skipped.push_back({loaded.skippedBlocks[i], loaded.skipped[i]});
+  for (std::size_t i = 0; i < loaded.spectra.size(); ++i) {
+    if (!results[i].problem.empty()) warn("spectrum " + loaded.spectra[i].id + " not searched: " + results[i].problem);
+    hits.spectra.push_back({loaded.spectrumBlocks[i], loaded.spectra[i], results[i]});
+  }
+  const std::string fault =
+      writeFileWhole(options.hitsPath, [&](std::ostream& out) { shard::writeHitsFile(hits, out); });
+  if (!fault.empty()) {
+    std::cerr << TOOL << ": " << fault << '\n';
+    return 1;
+  }
+  std::cerr << TOOL << ": blocks ";
+  if (hits.firstBlock < hits.endBlock) {
+    std::cerr << hits.firstBlock + 1 << '-' << hits.endBlock;
+  } else {
+    std::cerr << "none";
+  }
+  std::cerr << " of " << hits.runBlocks << ": " << counted(loaded.spectra.size(), "spectrum", "spectra")
+            << " searched, " << loaded.skipped.size() << " skipped" << skippedKinds(loaded.skipped) << "; hits in "
+            << options.hitsPath << '\n';
+  return 0;
+}
+
 int search(const SearchOptions& options, int argc, const char* const* argv) {
   const Clock::time_point started = Clock::now();
   const unsigned threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -129,7 +160,7 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   try {
     filePtms = readSearchPtms(ptmPath, config);
     entries = database::readFastaFile(options.databasePath);
-    loaded = loadSpectra(options.spectraPath);
+    loaded = loadSpectra(options.spectraPath, options.firstBlock, options.endBlock);
   } catch (const InputError& error) {
     std::cerr << TOOL << ": " << error.what() << '\n';
     return 1;
@@ -174,44 +205,14 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     return 1;
   }
   const double searchSeconds = secondsSince(searchStart);
+  if (!options.hitsPath.empty()) return writeShard(options, ptmPath, loaded, results);
   assignQValues(results, prepared.proteins);
-  std::size_t failed = 0;
   for (std::size_t i = 0; i < results.size(); ++i) {
-    if (results[i].problem.empty()) continue;
-    ++failed;
-    warn("spectrum " + loaded.spectra[i].id + " not searched: " + results[i].problem);
+    if (!results[i].problem.empty()) warn("spectrum " + loaded.spectra[i].id + " not searched: " + results[i].problem);
   }
 
-  std::error_code error;
-  fs::create_directories(outputDir, error);
-  if (error) {
-    std::cerr << TOOL << ": cannot create " << outputDir << ": " << error.message() << '\n';
-    return 1;
-  }
   const ResultContext context{loaded.spectra, prepared.proteins, ptms, options.fixedMods, options.fdr, options.ppm};
-  struct Output {
-    const char* name;
-    std::function<void(std::ostream&)> write;
-  };
-  std::vector<Output> outputs = {
-      {"prsms.tsv", [&](std::ostream& out) { writePrsmTable(context, results, out); }},
-      {"proteoforms.tsv", [&](std::ostream& out) { writeProteoformTable(context, results, out); }},
-  };
-  if (options.writeCandidates) {
-    outputs.push_back({"candidates.tsv", [&](std::ostream& out) { writeCandidateTable(context, results, out); }});
-  }
-  std::size_t hits = 0;
-  std::size_t identified = 0;
-  std::size_t decoysAbove = 0;
-  MatchStats stats;
-  for (const SpectrumResult& result : results) {
-    if (result.best) ++hits;
-    if (result.best && result.qValue <= options.fdr) {
-      ++(prepared.proteins[result.best->protein].decoy ? decoysAbove : identified);
-    }
-    stats.fills += result.stats.fills;
-    stats.tooLarge += result.stats.tooLarge;
-  }
+  const RunCounts counts = countRun(results, prepared.proteins, options.fdr);
   report::ReportRun run;
   run.version = TESSALINE_VERSION;
   run.spectraFile = fs::path(options.spectraPath).filename().string();
@@ -225,27 +226,21 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   run.maxSpecific = options.maxSpecific;
   run.maxGeneral = options.maxGeneral;
   run.nTermForms = options.nTermForms;
-  std::string page;
-  try {
-    page = report::reportPage(context, results, run);
-  } catch (const std::exception& error) {
-    std::cerr << TOOL << ": cannot build report.html: " << error.what() << '\n';
+  report::RunFileOptions files;
+  files.candidates = options.writeCandidates;
+  double totalSeconds = 0.0;
+  files.settings = [&] {
+    totalSeconds = secondsSince(started);
+    std::ostringstream out;
+    out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv) << "\nspectra\t"
+        << options.spectraPath << "\ndatabase\t" << options.databasePath << "\nptms\t" << ptmPath << "\nthreads\t"
+        << threads << "\nsearch_seconds\t" << searchSeconds << "\ntotal_seconds\t" << totalSeconds << '\n';
+    return out.str();
+  };
+  const std::string fault = report::writeRunFiles(outputDir, context, results, run, files);
+  if (!fault.empty()) {
+    std::cerr << TOOL << ": " << fault << '\n';
     return 1;
-  }
-  outputs.push_back({"report.html", [&](std::ostream& out) { out << page; }});
-  const double totalSeconds = secondsSince(started);
-  outputs.push_back({"settings.txt", [&](std::ostream& out) {
-                       out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv)
-                           << "\nspectra\t" << options.spectraPath << "\ndatabase\t" << options.databasePath
-                           << "\nptms\t" << ptmPath << "\nthreads\t" << threads << "\nsearch_seconds\t" << searchSeconds
-                           << "\ntotal_seconds\t" << totalSeconds << '\n';
-                     }});
-  for (const Output& output : outputs) {
-    const std::string fault = writeFileWhole((fs::path(outputDir) / output.name).string(), output.write);
-    if (!fault.empty()) {
-      std::cerr << TOOL << ": " << fault << '\n';
-      return 1;
-    }
   }
 
   std::cerr << TOOL << ": spectra: " << loaded.spectra.size() + loaded.skipped.size() << " read, "
@@ -254,13 +249,14 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
             << skippedKinds(prepared.skipped);
   if (sameSequence > 0) std::cerr << ", " << sameSequence << " repeating an earlier sequence";
   std::cerr << "; " << targets << " searched with as many decoys\n";
-  std::cerr << TOOL << ": " << counted(stats.fills, "alignment", "alignments");
-  if (stats.tooLarge > 0) std::cerr << " (" << stats.tooLarge << " too large, left out)";
-  std::cerr << "; " << counted(hits, "spectrum", "spectra") << " with a hit";
-  if (failed > 0) std::cerr << ", " << counted(failed, "spectrum", "spectra") << " not searched";
+  std::cerr << TOOL << ": " << counted(counts.stats.fills, "alignment", "alignments");
+  if (counts.stats.tooLarge > 0) std::cerr << " (" << counts.stats.tooLarge << " too large, left out)";
+  std::cerr << "; " << counted(counts.hits, "spectrum", "spectra") << " with a hit";
+  if (counts.failed > 0) std::cerr << ", " << counted(counts.failed, "spectrum", "spectra") << " not searched";
   std::cerr << '\n';
-  std::cerr << TOOL << ": " << counted(identified, "spectrum", "spectra") << " identified at q-value <= " << options.fdr
-            << " (" << counted(decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
+  std::cerr << TOOL << ": " << counted(counts.identified, "spectrum", "spectra")
+            << " identified at q-value <= " << options.fdr << " (" << counted(counts.decoysAbove, "decoy", "decoys")
+            << " above the cut-off)\n";
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
             << outputDir << '\n';
   return 0;

@@ -1,0 +1,29 @@
+// The command line of tessaline-merge.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaline::shard {
+
+struct MergeOptions {
+  std::vector<std::string> hitsPaths;
+  std::string databasePath;
+  std::string ptmPath;  // empty: the installed common set
+  std::string outputDir;
+  double fdr = 0.01;
+  bool study = false;
+  bool writeCandidates = false;
+};
+
+// What the command line asks for: a merge, or an exit with a status after the
+// help, the version or a usage error has been written.
+struct ParsedMergeCommandLine {
+  std::optional<MergeOptions> options;
+  int exitStatus = 0;
+};
+
+ParsedMergeCommandLine parseMergeCommandLine(int argc, const char* const* argv);
+
+}  // namespace tessaline::shard

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/block_range.h"
 #include "search/fixed_modifications.h"
 #include "search/n_term_form.h"
 #include "search/proforma.h"
@@ -46,8 +47,5 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv);
-
-// "FIRST-LAST", 1 <= FIRST <= LAST: the 1-based blocks of a shard.
-std::optional<std::pair<std::size_t, std::size_t>> parseBlockRange(const std::string& text);
 
 }  // namespace tessaline::search

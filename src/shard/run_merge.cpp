@@ -9,23 +9,24 @@
 namespace tessaline::shard {
 namespace {
 
-// "blocks 3-7" (1-based, both included), or "block 3".
-std::string blocksText(std::size_t first, std::size_t end) {
-  if (end == first + 1) return "block " + std::to_string(first + 1);
-  return "blocks " + std::to_string(first + 1) + "-" + std::to_string(end);
+// "blocks 3-7 of run.msalign are" (1-based, both included), or "block 3 of
+// run.msalign is".
+std::string blocksText(std::size_t first, std::size_t end, const std::string& run) {
+  if (end == first + 1) return "block " + std::to_string(first + 1) + " of " + run + " is";
+  return "blocks " + std::to_string(first + 1) + "-" + std::to_string(end) + " of " + run + " are";
 }
 
 void checkSameSearch(const NamedHits& shard, const NamedHits& first) {
   const HitsFile& a = shard.hits;
   const HitsFile& b = first.hits;
   auto differ = [&](const std::string& what) {
-    throw InputError(shard.path, 0,
-                     what + " differs from that of " + first.path + "; shards merge only when searched alike");
+    throw InputError(shard.path, 0, what + " " + first.path + "; shards merge only when searched alike");
   };
-  if (a.toolVersion != b.toolVersion) differ("the tool version (" + a.toolVersion + ")");
-  if (!(a.settings == b.settings)) differ("the search settings");
-  if (!(a.inputs.database == b.inputs.database)) differ("the database (" + a.inputs.database.name + ")");
-  if (!(a.inputs.ptms == b.inputs.ptms)) differ("the PTM file (" + a.inputs.ptms.name + ")");
+  if (a.toolVersion != b.toolVersion) differ("the tool version (" + a.toolVersion + ") differs from that of");
+  if (!(a.settings == b.settings)) differ("the search settings differ from those of");
+  if (!(a.inputs.database == b.inputs.database))
+    differ("the database (" + a.inputs.database.name + ") differs from that of");
+  if (!(a.inputs.ptms == b.inputs.ptms)) differ("the PTM file (" + a.inputs.ptms.name + ") differs from that of");
 }
 
 MergedRun mergeRun(std::vector<NamedHits*> shards) {
@@ -47,12 +48,12 @@ MergedRun mergeRun(std::vector<NamedHits*> shards) {
                            " " + std::to_string(run.blocks));
     }
     if (hits.firstBlock > covered) {
-      throw InputError(shard->path, 0, blocksText(covered, hits.firstBlock) + " of " + name + " are in no shard");
+      throw InputError(shard->path, 0, blocksText(covered, hits.firstBlock, name) + " in no shard");
     }
     if (hits.firstBlock < covered) {
-      throw InputError(shard->path, 0,
-                       blocksText(hits.firstBlock, std::min(covered, hits.endBlock)) + " of " + name + " are also in " +
-                           previous->path);
+      throw InputError(
+          shard->path, 0,
+          blocksText(hits.firstBlock, std::min(covered, hits.endBlock), name) + " also in " + previous->path);
     }
     covered = hits.endBlock;
     previous = shard;
@@ -66,7 +67,7 @@ MergedRun mergeRun(std::vector<NamedHits*> shards) {
     }
   }
   if (covered < run.blocks) {
-    throw InputError(previous->path, 0, blocksText(covered, run.blocks) + " of " + name + " are in no shard");
+    throw InputError(previous->path, 0, blocksText(covered, run.blocks, name) + " in no shard");
   }
   return run;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs tessaline-search on one end-to-end case and compares what it wrote.
+# Runs tessaline-search (or tessaline-merge) on one end-to-end case and
+# compares what it wrote.
 #
 #   run_search_case.sh BINARY CASE_DIR [--record]
 #
@@ -14,6 +15,8 @@
 #   absent_outputs         optional; paths (one per line) that must not exist after the run
 #   present_outputs        optional; paths (one per line) that must exist after the run
 #   setup.sh               optional; run in the scratch directory before the binary
+#                          ($TESSALINE_SEARCH names tessaline-search, to make shards)
+#   tool                   optional; the tool to run when not tessaline-search (CTest reads it)
 #   anything else          input files, copied into the scratch directory
 # The files of ../data/ are copied into the scratch directory first, so a case
 # names them (mini.msalign, mini.fasta) without a copy of its own.
@@ -31,7 +34,7 @@ cp -R "$data_dir"/. "$scratch/"
 for entry in "$case_dir"/*; do
   name=$(basename "$entry")
   case "$name" in
-    args | expected_* | expected | absent_outputs | setup.sh) ;;
+    args | expected_* | expected | absent_outputs | present_outputs | setup.sh | tool) ;;
     *) cp -R "$entry" "$scratch/" ;;
   esac
 done

@@ -11,8 +11,8 @@ trap 'rm -rf "$prefix" "$work"' EXIT
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
 
-for file in bin/tessaline bin/tessaline-msalign bin/tessaline-search share/man/man1/tessaline.1 \
-            share/man/man1/tessaline-msalign.1 share/man/man1/tessaline-search.1 \
+for file in bin/tessaline bin/tessaline-msalign bin/tessaline-search bin/tessaline-merge share/man/man1/tessaline.1 \
+            share/man/man1/tessaline-msalign.1 share/man/man1/tessaline-search.1 share/man/man1/tessaline-merge.1 \
             share/tessaline/TopDownPTMs.txt share/tessaline/histone-h4/TopDownPTMs.txt \
             share/tessaline/histone-h4/histone_h4_etd_scan1164.peaks.txt \
             share/tessaline/histone-h4/histone_h4_etd_scan1164.seq.txt; do
@@ -21,7 +21,7 @@ for file in bin/tessaline bin/tessaline-msalign bin/tessaline-search share/man/m
     exit 1
   fi
 done
-for program in bin/tessaline bin/tessaline-msalign bin/tessaline-search; do
+for program in bin/tessaline bin/tessaline-msalign bin/tessaline-search bin/tessaline-merge; do
   [ -x "$prefix/$program" ] || { echo "not executable: $program"; exit 1; }
 done
 
@@ -75,6 +75,20 @@ fi
 if ! grep -q $'^922\t1164\tP62805\t' "$work/search/prsms.tsv"; then
   echo "installed tessaline-search did not identify histone H4 (P62805):"
   cat "$work/search/prsms.tsv"
+  exit 1
+fi
+# The installed merge finds the same PTM file, and one shard merged gives
+# the search's own tables.
+"$prefix/bin/tessaline-search" examples/search-h4/histone_h4_etd_scan1164.msalign \
+  examples/search-h4/human_sp_top1k_with_h4.fasta --blocks 1-1 --hits "$work/h4.hits" -q < /dev/null 2> "$work/shard.log" &&
+  "$prefix/bin/tessaline-merge" -d examples/search-h4/human_sp_top1k_with_h4.fasta -o "$work/merged" "$work/h4.hits" \
+    < /dev/null 2> "$work/merge.log" || {
+  echo "installed tessaline-search --hits or tessaline-merge failed:"
+  cat "$work/shard.log" "$work/merge.log"
+  exit 1
+}
+if ! cmp -s "$work/search/prsms.tsv" "$work/merged/prsms.tsv"; then
+  echo "installed tessaline-merge: prsms.tsv differs from the search's"
   exit 1
 fi
 echo "install: ok"

@@ -16,7 +16,7 @@ cmake -DTESSALINE_MAN_TEMPLATE=doc/tessaline.1.in -DTESSALINE_MAN_OUTPUT="$work/
   -DTESSALINE_DATADIR=share -DCMAKE_INSTALL_PREFIX=/usr/local -P doc/man_page.cmake
 
 status=0
-for page in "$work/tessaline.1" doc/tessaline-msalign.1 doc/tessaline-search.1; do
+for page in "$work/tessaline.1" doc/tessaline-msalign.1 doc/tessaline-search.1 doc/tessaline-merge.1; do
   name=$(basename "$page")
   if grep -n '@[A-Z_]*@' "$page"; then
     echo "$name: placeholders left unreplaced"

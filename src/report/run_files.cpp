@@ -37,10 +37,9 @@ std::string writeRunFiles(const std::string& folder, const search::ResultContext
         {"candidates.tsv", [&](std::ostream& out) { search::writeCandidateTable(context, results, out); }});
   }
   outputs.push_back({"report.html", [&](std::ostream& out) { out << page; }});
-  if (options.settings) {
-    const std::string settings = options.settings();
-    outputs.push_back({"settings.txt", [&](std::ostream& out) { out << settings; }});
-  }
+  // Asked for after the report is built, and kept until it is written.
+  const std::string settings = options.settings ? options.settings() : "";
+  if (options.settings) outputs.push_back({"settings.txt", [&](std::ostream& out) { out << settings; }});
   for (const Output& output : outputs) {
     const std::string fault = search::writeFileWhole((fs::path(folder) / output.name).string(), output.write);
     if (!fault.empty()) return fault;

@@ -9,6 +9,7 @@
 #include "search/proforma.h"
 #include "search/proteoform_groups.h"
 #include "search/proteoform_match.h"
+#include "search/run_counts.h"
 #include "search/search_confidence.h"
 
 namespace tessaline::report {
@@ -32,14 +33,7 @@ std::string fixedModsText(const std::vector<search::FixedModification>& fixed) {
 
 void writeRun(JsonWriter& json, const search::ResultContext& context, const std::vector<SpectrumResult>& results,
               const ReportRun& run) {
-  std::size_t withHit = 0;
-  std::size_t identified = 0;
-  std::size_t decoysAbove = 0;
-  for (const SpectrumResult& result : results) {
-    if (!result.best) continue;
-    ++withHit;
-    if (result.qValue <= context.fdr) ++(context.proteins[result.best->protein].decoy ? decoysAbove : identified);
-  }
+  const search::RunCounts counts = search::countRun(results, context.proteins, context.fdr);
   std::string forms;
   for (const search::NTermForm form : run.nTermForms) {
     if (!forms.empty()) forms += ',';
@@ -52,12 +46,12 @@ void writeRun(JsonWriter& json, const search::ResultContext& context, const std:
   json.key("ptm_file").string(run.ptmFile);
   json.key("spectra_read").integer(static_cast<std::int64_t>(run.spectraRead));
   json.key("spectra_skipped").integer(static_cast<std::int64_t>(run.spectraSkipped));
-  json.key("spectra_with_hit").integer(static_cast<std::int64_t>(withHit));
+  json.key("spectra_with_hit").integer(static_cast<std::int64_t>(counts.hits));
   json.key("proteins_read").integer(static_cast<std::int64_t>(run.proteinsRead));
   json.key("proteins_skipped").integer(static_cast<std::int64_t>(run.proteinsSkipped));
   json.key("proteins_searched").integer(static_cast<std::int64_t>(run.proteinsSearched));
-  json.key("identified").integer(static_cast<std::int64_t>(identified));
-  json.key("decoys_above").integer(static_cast<std::int64_t>(decoysAbove));
+  json.key("identified").integer(static_cast<std::int64_t>(counts.identified));
+  json.key("decoys_above").integer(static_cast<std::int64_t>(counts.decoysAbove));
   json.key("fdr").string(search::qValueText(context.fdr));
   json.key("ppm").number(context.ppm, 2);
   json.key("max_specific").integer(run.maxSpecific);

@@ -1,7 +1,8 @@
 #include "search/search_options.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
+
+#include "search/command_line.h"
 
 namespace tessaline::search {
 namespace {
@@ -52,15 +53,9 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
                  "write the raw hits of the search (a shard) to this file instead of the tables; "
                  "tessaline-merge makes the tables from the shards");
 
-  ParsedCommandLine parsed;
-  if (argc <= 1) {
-    std::cerr << "Usage: tessaline-search [OPTIONS] SPECTRA.msalign DATABASE.fasta\n"
-                 "Try 'tessaline-search --help' for more information.\n";
-    parsed.exitStatus = 2;
-    return parsed;
-  }
-  try {
-    app.parse(argc, argv);
+  // What CLI11 cannot check: the lists' items, the block range, and options
+  // that do not go together.
+  const auto validate = [&] {
     std::string unknown;
     const auto forms = parseNTermForms(options.nTermFormsText, unknown);
     if (!forms) throw CLI::ValidationError("--n-term", "unknown N-terminal form '" + unknown + "'");
@@ -83,15 +78,12 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
     if (!options.hitsPath.empty() && options.writeCandidates) {
       throw CLI::ValidationError("--hits", "the hits keep the candidates; give --write-candidates to tessaline-merge");
     }
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return parsed;
-  } catch (const CLI::CallForVersion&) {
-    std::cout << VERSION_TEXT << '\n';
-    return parsed;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "tessaline-search: " << error.what() << "\nTry 'tessaline-search --help' for more information.\n";
-    parsed.exitStatus = 2;
+  };
+  ParsedCommandLine parsed;
+  const auto stop = parseToolCommandLine(app, argc, argv, "tessaline-search [OPTIONS] SPECTRA.msalign DATABASE.fasta",
+                                         VERSION_TEXT, validate);
+  if (stop) {
+    parsed.exitStatus = *stop;
     return parsed;
   }
   parsed.options = std::move(options);

@@ -26,6 +26,7 @@
 #include "search/search_inputs.h"
 #include "search/search_options.h"
 #include "search/search_run.h"
+#include "search/summary_text.h"
 #include "shard/hits_file.h"
 
 namespace tessaline::search {
@@ -69,35 +70,6 @@ class Progress {
   double lastShown_ = -1.0;
 };
 
-std::string counted(std::uint64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-// " (2 without peaks, 1 not ETD or ECD)", or nothing.
-std::string skippedKinds(const std::vector<SkippedInput>& skipped) {
-  std::vector<std::pair<std::string, std::size_t>> kinds;
-  for (const SkippedInput& item : skipped) {
-    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == item.kind; });
-    if (it == kinds.end()) {
-      kinds.emplace_back(item.kind, 1);
-    } else {
-      ++it->second;
-    }
-  }
-  std::string text;
-  for (const auto& [kind, count] : kinds) text += (text.empty() ? " (" : ", ") + std::to_string(count) + " " + kind;
-  return text.empty() ? text : text + ")";
-}
-
-std::string commandLineText(int argc, const char* const* argv) {
-  std::string text;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0) text += ' ';
-    text += argv[i];
-  }
-  return text;
-}
-
 // A shard's search: its raw hits, for tessaline-merge, instead of the tables.
 int writeShard(const SearchOptions& options, const std::string& ptmPath, const LoadedSpectra& loaded,
                const std::vector<SpectrumResult>& results) {
@@ -118,7 +90,6 @@ int writeShard(const SearchOptions& options, const std::string& ptmPath, const L
   for (std::size_t i = 0; i < loaded.skipped.size(); ++i)
     hits.skipped.push_back({loaded.skippedBlocks[i], loaded.skipped[i]});
   for (std::size_t i = 0; i < loaded.spectra.size(); ++i) {
-    if (!results[i].problem.empty()) warn("spectrum " + loaded.spectra[i].id + " not searched: " + results[i].problem);
     hits.spectra.push_back({loaded.spectrumBlocks[i], loaded.spectra[i], results[i]});
   }
   const std::string fault =
@@ -205,11 +176,11 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     return 1;
   }
   const double searchSeconds = secondsSince(searchStart);
-  if (!options.hitsPath.empty()) return writeShard(options, ptmPath, loaded, results);
-  assignQValues(results, prepared.proteins);
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].problem.empty()) warn("spectrum " + loaded.spectra[i].id + " not searched: " + results[i].problem);
   }
+  if (!options.hitsPath.empty()) return writeShard(options, ptmPath, loaded, results);
+  assignQValues(results, prepared.proteins);
 
   const ResultContext context{loaded.spectra, prepared.proteins, ptms, options.fixedMods, options.fdr, options.ppm};
   const RunCounts counts = countRun(results, prepared.proteins, options.fdr);

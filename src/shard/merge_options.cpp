@@ -1,7 +1,8 @@
 #include "shard/merge_options.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
+
+#include "search/command_line.h"
 
 namespace tessaline::shard {
 namespace {
@@ -33,23 +34,10 @@ ParsedMergeCommandLine parseMergeCommandLine(int argc, const char* const* argv) 
   app.add_flag("--write-candidates", options.writeCandidates, "also write candidates.tsv (the filter's choice)");
 
   ParsedMergeCommandLine parsed;
-  if (argc <= 1) {
-    std::cerr << "Usage: tessaline-merge [OPTIONS] -d DATABASE.fasta -o OUTPUT HITS...\n"
-                 "Try 'tessaline-merge --help' for more information.\n";
-    parsed.exitStatus = 2;
-    return parsed;
-  }
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return parsed;
-  } catch (const CLI::CallForVersion&) {
-    std::cout << VERSION_TEXT << '\n';
-    return parsed;
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "tessaline-merge: " << error.what() << "\nTry 'tessaline-merge --help' for more information.\n";
-    parsed.exitStatus = 2;
+  const auto stop = search::parseToolCommandLine(
+      app, argc, argv, "tessaline-merge [OPTIONS] -d DATABASE.fasta -o OUTPUT HITS...", VERSION_TEXT);
+  if (stop) {
+    parsed.exitStatus = *stop;
     return parsed;
   }
   parsed.options = std::move(options);

@@ -18,6 +18,7 @@
 #include "search/run_counts.h"
 #include "search/search_confidence.h"
 #include "search/search_inputs.h"
+#include "search/summary_text.h"
 #include "shard/merge_options.h"
 #include "shard/run_merge.h"
 
@@ -33,10 +34,6 @@ constexpr const char* TOOL = "tessaline-merge";
 int fail(const std::string& message) {
   std::cerr << TOOL << ": " << message << '\n';
   return 1;
-}
-
-std::string counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // The given file must be the one the shards searched.
@@ -67,15 +64,6 @@ std::string checkReferences(const MergedRun& run, std::size_t proteins, std::siz
     }
   }
   return "";
-}
-
-std::string commandLineText(int argc, const char* const* argv) {
-  std::string text;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0) text += ' ';
-    text += argv[i];
-  }
-  return text;
 }
 
 int merge(const MergeOptions& options, int argc, const char* const* argv) {
@@ -176,7 +164,7 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
     files.candidates = options.writeCandidates;
     files.settings = [&] {
       std::ostringstream out;
-      out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv) << "\nspectra\t"
+      out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << search::commandLineText(argc, argv) << "\nspectra\t"
           << run.spectraFile.name << "\nshards\t" << run.shards << "\ndatabase\t" << options.databasePath << "\nptms\t"
           << ptmPath << "\nstudy\t" << (options.study ? "yes" : "no") << "\ntotal_seconds\t"
           << std::chrono::duration<double>(Clock::now() - started).count() << '\n';
@@ -190,10 +178,10 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
     const search::RunCounts counts = search::countRun(run.results, prepared.proteins, options.fdr);
     study << run.spectraFile.name << '\t' << run.blocks << '\t' << run.skipped.size() << '\t' << counts.hits << '\t'
           << counts.identified << '\t' << counts.decoysAbove << '\n';
-    std::cerr << TOOL << ": " << run.spectraFile.name << ": " << counted(run.shards, "shard", "shards") << ", "
-              << counted(run.blocks, "spectrum", "spectra") << " (" << run.skipped.size() << " skipped), "
+    std::cerr << TOOL << ": " << run.spectraFile.name << ": " << search::counted(run.shards, "shard", "shards") << ", "
+              << search::counted(run.blocks, "spectrum", "spectra") << " (" << run.skipped.size() << " skipped), "
               << counts.hits << " with a hit; " << counts.identified << " identified at q-value <= " << options.fdr
-              << " (" << counted(counts.decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
+              << " (" << search::counted(counts.decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
   }
   if (options.study) {
     const std::string text = study.str();

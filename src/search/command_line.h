@@ -1,0 +1,22 @@
+// What the command-line front ends share (tessaline-search, tessaline-merge):
+// parsing with CLI11 and the standard answers to --help, --version, no
+// arguments and a usage error. Front-end code: it prints, so it is compiled
+// into the tools, not into a library.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tessaline::search {
+
+// Parses argv into app's options. Returns the exit status when the tool is to
+// stop without running: 0 after --help or --version (written on standard
+// output), 2 after a usage error or with no arguments at all (on standard
+// error: the error or `usage`, then a pointer to --help). `validate` runs
+// after parsing and throws CLI::ValidationError for what CLI11 cannot check.
+std::optional<int> parseToolCommandLine(CLI::App& app, int argc, const char* const* argv, const std::string& usage,
+                                        const std::string& versionText, const std::function<void()>& validate = {});
+
+}  // namespace tessaline::search

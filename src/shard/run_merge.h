@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "search/search_inputs.h"
-#include "search/search_spectrum.h"
-#include "search/spectrum_search.h"
+#include "core/search_spectrum.h"
+#include "core/spectrum_result.h"
+#include "input/search_inputs.h"
 #include "shard/hits_file.h"
 
 namespace tessaline::shard {

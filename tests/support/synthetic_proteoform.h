@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search_spectrum.h"
+#include "core/search_spectrum.h"
 
 namespace tessaline::testing {
 

@@ -9,7 +9,7 @@
 
 #include "atomic_write.h"
 #include "common/input_error.h"
-#include "msalign/msalign_reader.h"
+#include "input/msalign_reader.h"
 #include "peak_list_text.h"
 #include "tool_error.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "msalign/spectrum.h"
+#include "input/msalign_spectrum.h"
 
 namespace msalign {
 

@@ -1,0 +1,3 @@
+#include "cli/merge_tool.h"
+
+int main(int argc, char** argv) { return tessaline::shard::runMergeTool(argc, argv); }

@@ -1,0 +1,207 @@
+#include "cli/merge_tool.h"
+
+#include <chrono>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "chem/config.h"
+#include "cli/merge_options.h"
+#include "common/input_error.h"
+#include "confidence/decoy_proteins.h"
+#include "confidence/search_confidence.h"
+#include "input/fasta_reader.h"
+#include "input/fixed_modifications.h"
+#include "input/input_loading.h"
+#include "input/installed_ptms.h"
+#include "input/search_inputs.h"
+#include "output/output_file.h"
+#include "output/run_counts.h"
+#include "output/run_files.h"
+#include "output/summary_text.h"
+#include "shard/run_merge.h"
+
+namespace tessaline::shard {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using search::SpectrumResult;
+
+constexpr const char* TOOL = "tessaline-merge";
+
+int fail(const std::string& message) {
+  std::cerr << TOOL << ": " << message << '\n';
+  return 1;
+}
+
+// The given file must be the one the shards searched.
+std::string sameFile(const std::string& path, const InputFingerprint& searched, const char* what) {
+  const InputFingerprint given = fingerprintOf(path);
+  if (given.bytes == searched.bytes && given.hash == searched.hash) return "";
+  return path + " is not the " + what + " the shards searched (" + searched.name + ", " +
+         std::to_string(searched.bytes) + " bytes)";
+}
+
+// The hits refer to proteins and PTMs by their place in the lists the search
+// made; a list of another length means another database or PTM file.
+std::string checkReferences(const MergedRun& run, std::size_t proteins, std::size_t ptms) {
+  for (const SpectrumResult& result : run.results) {
+    if (result.best) {
+      if (result.best->protein >= proteins)
+        return "a hit names protein " + std::to_string(result.best->protein) + " of " + std::to_string(proteins);
+      for (const search::PlacedShift& shift : result.best->shifts) {
+        for (const int ptm : shift.ptmIndices) {
+          if (ptm < 0 || static_cast<std::size_t>(ptm) >= ptms)
+            return "a hit names PTM " + std::to_string(ptm) + " of " + std::to_string(ptms);
+        }
+      }
+    }
+    for (const search::FilterHit& candidate : result.candidates) {
+      if (candidate.protein >= proteins)
+        return "a candidate names protein " + std::to_string(candidate.protein) + " of " + std::to_string(proteins);
+    }
+  }
+  return "";
+}
+
+int merge(const MergeOptions& options, int argc, const char* const* argv) {
+  const Clock::time_point started = Clock::now();
+  std::vector<NamedHits> shards;
+  MergedShards merged;
+  try {
+    for (const std::string& path : options.hitsPaths) {
+      std::ifstream in = openInputFile(path);
+      shards.push_back({path, readHitsFile(in, path)});
+    }
+    merged = mergeShards(std::move(shards));
+  } catch (const InputError& error) {
+    return fail(error.what());
+  }
+  if (merged.toolVersion != TESSALINE_VERSION) {
+    return fail(options.hitsPaths.front() + ": written by tessaline-search " + merged.toolVersion +
+                "; this tessaline-merge is " TESSALINE_VERSION ", so the merge could differ from one search");
+  }
+  if (!options.study && merged.runs.size() > 1) {
+    std::cerr << TOOL << ": the shards hold " << merged.runs.size() << " runs (" << merged.runs[0].spectraFile.name
+              << ", " << merged.runs[1].spectraFile.name << (merged.runs.size() > 2 ? ", ..." : "")
+              << "); merge them one run at a time, or together with --study\n";
+    return 2;
+  }
+  std::set<std::string> folders;
+  for (const MergedRun& run : merged.runs) {
+    if (!folders.insert(fs::path(run.spectraFile.name).stem().string()).second) {
+      return fail("two runs are called " + run.spectraFile.name + "; give their msalign files different names");
+    }
+  }
+
+  std::string ptmPath = options.ptmPath.empty() ? search::defaultPtmFile() : options.ptmPath;
+  if (ptmPath.empty()) {
+    return fail("cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give the shards' one with --ptms");
+  }
+  std::string fault;
+  const auto fixed = search::parseFixedModifications(merged.settings.fixedMods, fault);
+  std::string unknown;
+  const auto forms = search::parseNTermForms(merged.settings.nTermForms, unknown);
+  if (!fixed || !forms) return fail(options.hitsPaths.front() + ": cannot read the shards' settings");
+
+  Config config = search::searchConfig(*fixed);
+  std::vector<PtmDefinition> filePtms;
+  std::vector<database::ProteinEntry> entries;
+  try {
+    for (const std::string& problem :
+         {sameFile(options.databasePath, merged.database, "database"), sameFile(ptmPath, merged.ptms, "PTM file")}) {
+      if (!problem.empty()) return fail(problem);
+    }
+    filePtms = search::readSearchPtms(ptmPath, config);
+    entries = database::readFastaFile(options.databasePath);
+  } catch (const InputError& error) {
+    return fail(error.what());
+  }
+  search::PreparedProteins prepared = search::prepareProteins(entries, config);
+  const std::size_t targets = prepared.proteins.size();
+  search::addDecoys(prepared.proteins, config);
+  const std::vector<PtmDefinition> ptms = search::alignedPtms(filePtms, *forms);
+  for (const MergedRun& run : merged.runs) {
+    const std::string problem = checkReferences(run, prepared.proteins.size(), ptms.size());
+    if (!problem.empty())
+      return fail(run.spectraFile.name + ": " + problem +
+                  "; were the shards searched with another database or PTM file?");
+  }
+
+  // q-values: each run over its own hits, or one competition over the study.
+  if (options.study) {
+    std::vector<SpectrumResult> all;
+    for (const MergedRun& run : merged.runs) all.insert(all.end(), run.results.begin(), run.results.end());
+    search::assignQValues(all, prepared.proteins);
+    std::size_t at = 0;
+    for (MergedRun& run : merged.runs) {
+      for (SpectrumResult& result : run.results) result.qValue = all[at++].qValue;
+    }
+  } else {
+    search::assignQValues(merged.runs.front().results, prepared.proteins);
+  }
+
+  std::ostringstream study;
+  study << "run\tspectra_read\tspectra_skipped\tspectra_with_hit\tidentified\tdecoys_above\n";
+  for (const MergedRun& run : merged.runs) {
+    const search::ResultContext context{run.spectra, prepared.proteins, ptms, *fixed, options.fdr, merged.settings.ppm};
+    report::ReportRun summary;
+    summary.version = TESSALINE_VERSION;
+    summary.spectraFile = run.spectraFile.name;
+    summary.databaseFile = merged.database.name;
+    summary.ptmFile = merged.ptms.name;
+    summary.spectraRead = run.blocks;
+    summary.spectraSkipped = run.skipped.size();
+    summary.proteinsRead = entries.size();
+    summary.proteinsSkipped = prepared.skipped.size();
+    summary.proteinsSearched = targets;
+    summary.maxSpecific = merged.settings.maxSpecific;
+    summary.maxGeneral = merged.settings.maxGeneral;
+    summary.nTermForms = *forms;
+    report::RunFileOptions files;
+    files.candidates = options.writeCandidates;
+    files.settings = [&] {
+      std::ostringstream out;
+      out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << search::commandLineText(argc, argv) << "\nspectra\t"
+          << run.spectraFile.name << "\nshards\t" << run.shards << "\ndatabase\t" << options.databasePath << "\nptms\t"
+          << ptmPath << "\nstudy\t" << (options.study ? "yes" : "no") << "\ntotal_seconds\t"
+          << std::chrono::duration<double>(Clock::now() - started).count() << '\n';
+      return out.str();
+    };
+    const std::string folder = options.study
+                                   ? (fs::path(options.outputDir) / fs::path(run.spectraFile.name).stem()).string()
+                                   : options.outputDir;
+    const std::string problem = report::writeRunFiles(folder, context, run.results, summary, files);
+    if (!problem.empty()) return fail(problem);
+    const search::RunCounts counts = search::countRun(run.results, prepared.proteins, options.fdr);
+    study << run.spectraFile.name << '\t' << run.blocks << '\t' << run.skipped.size() << '\t' << counts.hits << '\t'
+          << counts.identified << '\t' << counts.decoysAbove << '\n';
+    std::cerr << TOOL << ": " << run.spectraFile.name << ": " << search::counted(run.shards, "shard", "shards") << ", "
+              << search::counted(run.blocks, "spectrum", "spectra") << " (" << run.skipped.size() << " skipped), "
+              << counts.hits << " with a hit; " << counts.identified << " identified at q-value <= " << options.fdr
+              << " (" << search::counted(counts.decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
+  }
+  if (options.study) {
+    const std::string text = study.str();
+    const std::string problem = search::writeFileWhole((fs::path(options.outputDir) / "study.tsv").string(),
+                                                       [&](std::ostream& out) { out << text; });
+    if (!problem.empty()) return fail(problem);
+  }
+  std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1)
+            << std::chrono::duration<double>(Clock::now() - started).count() << " s; results in " << options.outputDir
+            << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int runMergeTool(int argc, const char* const* argv) {
+  const ParsedMergeCommandLine parsed = parseMergeCommandLine(argc, argv);
+  if (!parsed.options) return parsed.exitStatus;
+  return merge(*parsed.options, argc, argv);
+}
+
+}  // namespace tessaline::shard

@@ -1,0 +1,94 @@
+
+#include "cli/search_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/command_line.h"
+
+namespace tessaline::search {
+namespace {
+
+constexpr const char* VERSION_TEXT = "tessaline-search " TESSALINE_VERSION;
+
+}  // namespace
+
+ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
+  SearchOptions options;
+  CLI::App app{
+      "Searches the deconvoluted ETD/ECD spectra of an msalign file (TopFD, FLASHDeconv) against a protein "
+      "FASTA database and reports the proteoform that best explains each spectrum.",
+      "tessaline-search"};
+  app.set_version_flag("--version", VERSION_TEXT);
+  app.get_formatter()->column_width(30);
+  app.add_option("SPECTRA", options.spectraPath, "deconvoluted spectra (.msalign)")->required();
+  app.add_option("DATABASE", options.databasePath, "protein database (.fasta)")->required();
+  app.add_option("-o,--output", options.outputDir,
+                 "results folder (default: next to SPECTRA, its name without extension plus _tessaline)");
+  app.add_option("--ptms", options.ptmPath, "known PTMs in the TopDownPTMs.txt format (default: the common set)");
+  app.add_option("--max-specific", options.maxSpecific, "most known-PTM units a proteoform may carry")
+      ->check(CLI::Range(0, 20))
+      ->capture_default_str();
+  app.add_option("--max-general", options.maxGeneral, "most unexplained mass shifts a proteoform may carry")
+      ->check(CLI::Range(0, 5))
+      ->capture_default_str();
+  app.add_option("--ppm", options.ppm, "fragment and precursor tolerance, ppm")
+      ->check(CLI::Range(0.1, 1000.0))
+      ->capture_default_str();
+  app.add_option("--threads", options.threads, "worker threads (default: all cores)")->check(CLI::Range(1u, 1024u));
+  app.add_option("--n-term", options.nTermFormsText,
+                 "N-terminal forms tried: NONE, NME, NME_ACETYLATION, M_ACETYLATION, comma-separated")
+      ->capture_default_str();
+  app.add_option("--fixed-mods", options.fixedModsText,
+                 "fixed modifications: C57 (carbamidomethyl), C58 (carboxymethyl) or RESIDUE:MASS, comma-separated");
+  app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
+      ->check(CLI::Range(0.0, 1.0))
+      ->capture_default_str();
+  app.add_option("--candidates", options.candidates, "proteins the filter keeps per spectrum for the alignment")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
+      ->capture_default_str();
+  app.add_flag("--write-candidates", options.writeCandidates, "also write candidates.tsv (the filter's choice)");
+  app.add_flag("-q,--quiet", options.quiet, "no progress on standard error");
+  app.add_option("--blocks", options.blocksText,
+                 "search only the spectra blocks FIRST-LAST of SPECTRA (counted from 1, BEGIN IONS to END IONS)");
+  app.add_option("--hits", options.hitsPath,
+                 "write the raw hits of the search (a shard) to this file instead of the tables; "
+                 "tessaline-merge makes the tables from the shards");
+
+  // What CLI11 cannot check: the lists' items, the block range, and options
+  // that do not go together.
+  const auto validate = [&] {
+    std::string unknown;
+    const auto forms = parseNTermForms(options.nTermFormsText, unknown);
+    if (!forms) throw CLI::ValidationError("--n-term", "unknown N-terminal form '" + unknown + "'");
+    options.nTermForms = *forms;
+    std::string fault;
+    const auto fixed = parseFixedModifications(options.fixedModsText, fault);
+    if (!fixed) throw CLI::ValidationError("--fixed-mods", "cannot read fixed modification '" + fault + "'");
+    options.fixedMods = *fixed;
+    if (!options.blocksText.empty()) {
+      const auto range = parseBlockRange(options.blocksText);
+      if (!range)
+        throw CLI::ValidationError("--blocks",
+                                   "expected FIRST-LAST, 1 <= FIRST <= LAST, not '" + options.blocksText + "'");
+      options.firstBlock = range->first - 1;
+      options.endBlock = range->second;
+    }
+    if (!options.hitsPath.empty() && !options.outputDir.empty()) {
+      throw CLI::ValidationError("--hits", "writes only the hits; give the results folder to tessaline-merge");
+    }
+    if (!options.hitsPath.empty() && options.writeCandidates) {
+      throw CLI::ValidationError("--hits", "the hits keep the candidates; give --write-candidates to tessaline-merge");
+    }
+  };
+  ParsedCommandLine parsed;
+  const auto stop = parseToolCommandLine(app, argc, argv, "tessaline-search [OPTIONS] SPECTRA.msalign DATABASE.fasta",
+                                         VERSION_TEXT, validate);
+  if (stop) {
+    parsed.exitStatus = *stop;
+    return parsed;
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace tessaline::search

@@ -1,0 +1,51 @@
+// The command line of tessaline-search.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/block_range.h"
+#include "core/n_term_form.h"
+#include "input/fixed_modifications.h"
+#include "output/proforma.h"
+
+namespace tessaline::search {
+
+struct SearchOptions {
+  std::string spectraPath;
+  std::string databasePath;
+  std::string outputDir;  // empty: next to the spectra
+  std::string ptmPath;    // empty: the installed common set
+  int maxSpecific = 2;
+  int maxGeneral = 1;
+  double ppm = 10.0;
+  unsigned threads = 0;  // 0: every core
+  std::vector<NTermForm> nTermForms = {NTermForm::NONE, NTermForm::NME, NTermForm::NME_ACETYLATION,
+                                       NTermForm::M_ACETYLATION};
+  std::string nTermFormsText = "NONE,NME,NME_ACETYLATION,M_ACETYLATION";
+  std::vector<FixedModification> fixedMods;
+  std::string fixedModsText;
+  double fdr = 0.01;
+  std::size_t candidates = 10;
+  bool writeCandidates = false;
+  bool quiet = false;
+  // A shard: only these blocks (BEGIN IONS .. END IONS) of the file, from 0,
+  // end excluded; and its hits written to this file instead of the tables.
+  std::size_t firstBlock = 0;
+  std::size_t endBlock = static_cast<std::size_t>(-1);
+  std::string blocksText;  // as given, "FIRST-LAST", 1-based
+  std::string hitsPath;
+};
+
+// What the command line asks for: a search, or an exit with a status after
+// the help, the version or a usage error has been written.
+struct ParsedCommandLine {
+  std::optional<SearchOptions> options;
+  int exitStatus = 0;
+};
+
+ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv);
+
+}  // namespace tessaline::search

@@ -1,0 +1,51 @@
+
+#include "confidence/search_confidence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "confidence/q_values.h"
+
+namespace tessaline::search {
+namespace {
+
+// Fitted on simulated spectra of proteins absent from the database (E. coli
+// proteome, human proteins' spectra; doc/confidence-model.md). The first is
+// a0 less the logs of the 4,350 distinct E. coli sequences and of the 6 pairs
+// of shift counts (up to 1 unexplained shift, 2 known PTM units) it was
+// fitted with.
+confidence::ModelConstants fittedConstants() { return {2.2 - 8.378 - std::log(6.0), -0.714, 4.665, 3.611, 0.483}; }
+
+}  // namespace
+
+confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins,
+                                                 const MatchSettings& settings) {
+  // The residue masses of the decoys, or, without decoys (a database of one
+  // protein whose decoy is itself), of the targets.
+  const bool anyDecoy = std::any_of(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return p.decoy; });
+  std::vector<double> residues;
+  for (const SearchProtein& protein : proteins) {
+    if (protein.decoy != anyDecoy) continue;
+    for (std::size_t k = 1; k < protein.prefixMasses.size(); ++k) {
+      residues.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
+    }
+  }
+  const auto targets = static_cast<std::size_t>(
+      std::count_if(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return !p.decoy; }));
+  const auto shiftCounts = static_cast<std::size_t>((settings.maxGeneral + 1) * (settings.maxSpecific + 1));
+  return confidence::RandomMatchModel(std::move(residues), targets, fittedConstants(), shiftCounts);
+}
+
+void assignQValues(std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins) {
+  std::vector<confidence::RankedHit> hits;
+  std::vector<std::size_t> owners;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (!results[i].best) continue;
+    hits.push_back({results[i].best->log10EValue, proteins[results[i].best->protein].decoy});
+    owners.push_back(i);
+  }
+  const std::vector<double> q = confidence::qValues(hits);
+  for (std::size_t h = 0; h < owners.size(); ++h) results[owners[h]].qValue = q[h];
+}
+
+}  // namespace tessaline::search

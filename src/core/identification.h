@@ -1,0 +1,51 @@
+// One spectrum's answer: the proteoform that explains it best, where its
+// shifts sit and how many of its peaks it explains.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/n_term_form.h"
+
+namespace tessaline::search {
+
+// The mass between neighbouring isotopes of a protein.
+inline constexpr double ISOTOPE_SPACING = 1.00335;
+
+struct PlacedShift {
+  int first = 0;  // 1-based positions in the database sequence of the residues it may sit on
+  int last = 0;
+  double mass = 0.0;             // the combination's mass, or the observed difference
+  bool known = false;            // a combination of known PTMs, or an unexplained shift
+  std::vector<int> ptmIndices;   // for a known one: the PTMs of the combination (search PTM list)
+};
+
+struct MatchedFragment {
+  int peak = 0;          // index into the spectrum's peaks
+  bool suffix = false;   // a z ion (true) or a c ion
+  int position = 0;      // the cut after this many residues of the proteoform
+  double theoretical = 0.0;  // the fragment mass the proteoform predicts
+};
+
+struct Identification {
+  std::size_t spectrum = 0;   // SearchSpectrum::order
+  std::size_t precursor = 0;  // which precursor of the block
+  std::uint32_t protein = 0;  // SearchProtein::order
+  NTermForm nTermForm = NTermForm::NONE;
+  int firstResidue = 0;  // 1-based, initiator Met counted
+  int lastResidue = 0;
+  int score = 0;           // matched peaks
+  double log10EValue = 0.0;  // of the score, for this spectrum against the database
+  double randomMatches = 0.0;  // the cut masses one random ladder explains, on average
+  int cutMasses = 0;           // the spectrum's cut masses (two readings of each peak)
+  int specificUnits = 0;   // known PTMs
+  int generalShifts = 0;   // unexplained shifts
+  int isotopeShift = 0;    // precursor read as this many isotopes (1.00335 Da) heavier than reported
+  double precursorMass = 0.0;   // as reported
+  double proteoformMass = 0.0;  // neutral monoisotopic mass of the proteoform
+  std::vector<PlacedShift> shifts;
+  std::vector<MatchedFragment> fragments;
+};
+
+}  // namespace tessaline::search

@@ -1,0 +1,24 @@
+
+#include "core/search_protein.h"
+
+#include <string_view>
+
+namespace tessaline::search {
+
+std::optional<char> firstNonStandardResidue(const std::string& sequence) {
+  constexpr std::string_view STANDARD = "ACDEFGHIKLMNPQRSTVWY";
+  for (const char c : sequence) {
+    if (STANDARD.find(c) == std::string_view::npos) return c;
+  }
+  return std::nullopt;
+}
+
+std::vector<double> prefixMassesOf(const std::string& sequence, const Config& config) {
+  std::vector<double> prefix(sequence.size() + 1, 0.0);
+  for (std::size_t k = 0; k < sequence.size(); ++k) {
+    prefix[k + 1] = prefix[k] + config.indexToMass[config.indexOfChar(sequence[k])];
+  }
+  return prefix;
+}
+
+}  // namespace tessaline::search

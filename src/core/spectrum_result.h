@@ -1,0 +1,33 @@
+// What the search of one spectrum gives: the candidates the filter kept, the
+// best identification over them, what it cost, and the q-value the run later
+// gives it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/identification.h"
+
+namespace tessaline::search {
+
+struct FilterHit {
+  std::uint32_t protein = 0;  // SearchProtein::order
+  std::uint32_t score = 0;    // matched peaks (or cut masses), as the filter counts them
+};
+
+struct MatchStats {
+  std::uint64_t fills = 0;
+  std::uint64_t tooLarge = 0;
+};
+
+struct SpectrumResult {
+  std::optional<Identification> best;
+  std::vector<FilterHit> candidates;  // of the first precursor
+  MatchStats stats;
+  std::string problem;  // why the spectrum could not be searched, when it could not
+  double qValue = 1.0;  // of the best hit, over the run
+};
+
+}  // namespace tessaline::search

@@ -1,0 +1,151 @@
+
+#include "filter/candidate_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "filter/diagonal_score.h"
+#include "filter/spectrum_cuts.h"
+#include "input/search_inputs.h"
+#include "spectrum/fragmentation_model.h"
+
+namespace tessaline::search {
+namespace {
+
+// Proteins the ladders and the tags each put on the shortlist.
+constexpr std::size_t LADDER_SHORTLIST = 30;
+constexpr std::size_t TAG_SHORTLIST = 30;
+// Tag diagonals scored per protein: those of its largest clusters.
+constexpr std::size_t TAG_DIAGONALS = 6;
+// Tags of INDEXED_RESIDUES residues, or of one more when a dense spectrum
+// gives more than this many (chance chains grow fast with the peaks, and each
+// short tag hits a few hundred places in a proteome).
+constexpr std::size_t SHORT_TAG_LIMIT = 500;
+// At most this many tags per spectrum.
+constexpr std::size_t MAX_TAGS = 5000;
+// The distinct sequence whose score tells what chance reaches.
+constexpr std::size_t NOISE_RANK = 10;
+// Paths of up to three steps between diagonals, each step costing one cut.
+constexpr StaircaseSettings STAIRCASE{3, 1, false};
+
+bool better(const FilterHit& a, const FilterHit& b) {
+  return a.score != b.score ? a.score > b.score : a.protein < b.protein;
+}
+
+}  // namespace
+
+CandidateFilter::CandidateFilter(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
+                                 const std::vector<NTermForm>& forms, const std::vector<PtmDefinition>& ptms,
+                                 double ppm)
+    : proteins_(proteins), index_(index), forms_(forms), ptmMasses_(distinctMasses(ptms)), ppm_(ppm), tags_(proteins) {
+  std::sort(ptmMasses_.begin(), ptmMasses_.end());
+  std::unordered_map<std::string_view, std::uint32_t> first;
+  firstWithSequence_.reserve(proteins_.size());
+  for (const SearchProtein& protein : proteins_) {
+    const auto order = static_cast<std::uint32_t>(protein.order);
+    firstWithSequence_.push_back(first.emplace(protein.sequence, order).first->second);
+  }
+}
+
+void CandidateFilter::diagonalsOf(const SearchProtein& protein, double residueMass,
+                                  std::vector<double>& offsets) const {
+  const std::vector<double>& P = protein.prefixMasses;
+  for (const NTermForm form : forms_) {
+    const std::optional<NTermFormEffect> effect = effectOn(form, protein.sequence);
+    if (!effect) continue;
+    const double start = effect->addedMass - P[static_cast<std::size_t>(effect->removedResidues)];
+    offsets.push_back(start);
+    for (const double ptm : ptmMasses_) offsets.push_back(start + ptm);
+  }
+  const double end = residueMass - P.back();
+  offsets.push_back(end);
+  for (const double ptm : ptmMasses_) offsets.push_back(end - ptm);
+}
+
+void CandidateFilter::tagClusters(const std::vector<CutCandidate>& cuts, FilterScratch& scratch) const {
+  scratch.tags = extractTags(cuts, tags_.alphabet(), INDEXED_RESIDUES, SHORT_TAG_LIMIT + 1);
+  if (scratch.tags.size() > SHORT_TAG_LIMIT)
+    scratch.tags = extractTags(cuts, tags_.alphabet(), INDEXED_RESIDUES + 1, MAX_TAGS);
+  scratch.tagHits.clear();
+  for (const SequenceTag& tag : scratch.tags) tags_.lookup(tag, proteins_, scratch.tagHits);
+  clusterTagHits(scratch.tagHits, proteins_.size(), scratch.proteinCounts, scratch.sortedHits, scratch.clusters);
+}
+
+CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double precursorMass, std::size_t keep,
+                                       FilterScratch& scratch) const {
+  CandidateRanking ranking;
+  const std::vector<FilterHit> ladder =
+      index_.topProteins(peaks, precursorMass, ppm_, LADDER_SHORTLIST, scratch, ptmMasses_);
+  const std::vector<CutCandidate> cuts = cutCandidates(peaks, {precursorMass, 0.0, ppm_});
+  tagClusters(cuts, scratch);
+  const std::vector<TagCluster>& clusters = scratch.clusters;
+
+  // The proteins whose two largest tag clusters hold the most hits (a
+  // proteoform with shifts puts its tags on several diagonals), then those of
+  // the ladders.
+  std::vector<FilterHit> tagged;
+  for (std::size_t i = 0; i < clusters.size();) {
+    std::size_t j = i;
+    std::uint32_t largest = 0;
+    std::uint32_t second = 0;
+    for (; j < clusters.size() && clusters[j].protein == clusters[i].protein; ++j) {
+      const std::uint32_t size = clusters[j].size;
+      second = std::max(second, std::min(largest, size));
+      largest = std::max(largest, size);
+    }
+    tagged.push_back({clusters[i].protein, largest + second});
+    i = j;
+  }
+  const std::size_t tagKeep = std::min(TAG_SHORTLIST, tagged.size());
+  std::partial_sort(tagged.begin(), tagged.begin() + static_cast<std::ptrdiff_t>(tagKeep), tagged.end(), better);
+  std::vector<std::uint32_t> shortlist;
+  for (std::size_t i = 0; i < tagKeep; ++i) shortlist.push_back(tagged[i].protein);
+  for (const FilterHit& hit : ladder) shortlist.push_back(hit.protein);
+  std::sort(shortlist.begin(), shortlist.end());
+  shortlist.erase(std::unique(shortlist.begin(), shortlist.end()), shortlist.end());
+
+  const double residueMass = precursorMass - WATER_MASS;
+  std::vector<FilterHit> ranked;
+  std::vector<TagCluster> own;
+  for (const std::uint32_t protein : shortlist) {
+    std::vector<double>& offsets = scratch.offsets;
+    offsets.clear();
+    diagonalsOf(proteins_[protein], residueMass, offsets);
+    const auto byProtein = [](const TagCluster& cluster, std::uint32_t value) { return cluster.protein < value; };
+    auto from = std::lower_bound(clusters.begin(), clusters.end(), protein, byProtein);
+    auto to = from;
+    while (to != clusters.end() && to->protein == protein) ++to;
+    own.assign(from, to);
+    const std::size_t largest = std::min(TAG_DIAGONALS, own.size());
+    std::partial_sort(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(largest), own.end(),
+                      [](const TagCluster& a, const TagCluster& b) {
+                        return a.size != b.size ? a.size > b.size : a.offset < b.offset;
+                      });
+    for (std::size_t i = 0; i < largest; ++i) offsets.push_back(own[i].offset);
+    const int score = staircaseScore(proteins_[protein].prefixMasses, cuts, offsets, STAIRCASE, scratch.diagonals);
+    if (score > 0) ranked.push_back({protein, static_cast<std::uint32_t>(score)});
+  }
+  std::sort(ranked.begin(), ranked.end(), better);
+
+  std::vector<std::uint32_t> distinct;
+  for (const FilterHit& hit : ranked) {
+    const std::uint32_t sequence = firstWithSequence_[hit.protein];
+    if (std::find(distinct.begin(), distinct.end(), sequence) != distinct.end()) continue;
+    distinct.push_back(sequence);
+    if (distinct.size() == NOISE_RANK) {
+      ranking.noise = hit.score;
+      break;
+    }
+  }
+  if (ranked.size() > keep) ranked.resize(keep);
+  ranking.candidates = std::move(ranked);
+  return ranking;
+}
+
+std::size_t CandidateFilter::memoryBytes() const {
+  return tags_.memoryBytes() + firstWithSequence_.capacity() * sizeof(std::uint32_t);
+}
+
+}  // namespace tessaline::search

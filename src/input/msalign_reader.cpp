@@ -1,0 +1,162 @@
+
+#include "input/msalign_reader.h"
+
+#include <array>
+#include <string_view>
+
+#include "input/decimal_text.h"
+
+namespace tessaline::msalign {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The next field of blank-separated columns from pos; empty when none is left.
+std::string_view nextField(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && isBlank(text[pos])) ++pos;
+  const std::size_t start = pos;
+  while (pos < text.size() && !isBlank(text[pos])) ++pos;
+  return text.substr(start, pos - start);
+}
+
+bool readPositive(std::string_view text, double& value) { return readDecimal(text, value) && value > 0.0; }
+
+// Appends the ':'-separated values of text in order. False at the first value
+// `read` does not take, left in `bad`.
+template <typename T, typename Read>
+bool readList(std::string_view text, Read read, std::vector<T>& values, std::string_view& bad) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t colon = text.find(':', start);
+    const std::string_view item = trim(text.substr(start, colon - start));
+    T value{};
+    if (!read(item, value)) {
+      bad = item;
+      return false;
+    }
+    values.push_back(value);
+    if (colon == std::string_view::npos) return true;
+    start = colon + 1;
+  }
+}
+
+}  // namespace
+
+MsalignReader::MsalignReader(std::istream& in, const std::string& name, HeaderCheck check)
+    : lines_(in, name), check_(std::move(check)) {}
+
+void MsalignReader::fail(long line, const std::string& message) const {
+  throw InputError(lines_.name(), line, message);
+}
+
+bool MsalignReader::next(Spectrum& spectrum) {
+  bool inBlock = false;
+  while (lines_.next()) {
+    const long number = lines_.number();
+    const std::string_view t = trim(lines_.text());
+    if (t.empty() || t.front() == '#') continue;
+    if (!inBlock) {
+      if (t == "END IONS") fail(number, "END IONS without BEGIN IONS");
+      if (t != "BEGIN IONS") fail(number, "text outside a BEGIN IONS ... END IONS block");
+      spectrum = Spectrum{};
+      spectrum.beginLine = number;
+      inBlock = true;
+    } else if (t == "END IONS") {
+      end(spectrum);
+      return true;
+    } else if (t == "BEGIN IONS") {
+      fail(number, "BEGIN IONS inside the spectrum begun at line " + std::to_string(spectrum.beginLine));
+    } else if (t.find('=') != std::string_view::npos) {
+      header(number, t, spectrum);
+    } else {
+      peak(number, t, spectrum);
+    }
+  }
+  if (inBlock) fail(spectrum.beginLine, "BEGIN IONS without END IONS");
+  return false;
+}
+
+void MsalignReader::header(long number, std::string_view text, Spectrum& spectrum) {
+  const std::size_t eq = text.find('=');
+  const HeaderField& field = spectrum.header.emplace_back(
+      HeaderField{std::string(trim(text.substr(0, eq))), std::string(trim(text.substr(eq + 1))), number});
+  if (check_) check_(field);
+  const std::string& key = field.key;
+  const std::string& value = field.value;
+
+  // A list the search does not need: left empty rather than refused.
+  const auto optionalList = [&](auto& values, auto read) {
+    values.clear();
+    std::string_view bad;
+    if (value.empty() || !readList(value, read, values, bad)) values.clear();
+  };
+
+  if (key == "SCANS") {
+    spectrum.scans = value;
+  } else if (key == "ACTIVATION") {
+    spectrum.activation = value;
+  } else if (key == "RETENTION_TIME") {
+    spectrum.retentionTimeText = value;
+    spectrum.retentionTime.reset();
+    double time = 0.0;
+    if (readDecimal(value, time)) spectrum.retentionTime = time;
+  } else if (key == "PRECURSOR_MASS") {
+    spectrum.precursorMassText = value;
+    spectrum.precursorMasses.clear();
+    std::string_view bad;
+    if (!readList(value, readPositive, spectrum.precursorMasses, bad))
+      fail(number, "PRECURSOR_MASS is not a positive number: " + quotedForMessage(bad));
+  } else if (key == "PRECURSOR_MZ") {
+    optionalList(spectrum.precursorMzs, readPositive);
+  } else if (key == "PRECURSOR_CHARGE") {
+    optionalList(spectrum.precursorCharges, readWholeNumber);
+  } else if (key == "PRECURSOR_INTENSITY") {
+    optionalList(spectrum.precursorIntensities, readDecimal);
+  }
+}
+
+void MsalignReader::peak(long number, std::string_view text, Spectrum& spectrum) {
+  std::size_t pos = 0;
+  std::array<std::string_view, 3> fields;
+  for (std::string_view& field : fields) field = nextField(text, pos);
+  if (fields[1].empty()) fail(number, "peak line needs a mass and an intensity");
+  Peak peak;
+  if (!readDecimal(fields[0], peak.mass)) fail(number, "peak mass is not a number: " + quotedForMessage(fields[0]));
+  if (!readDecimal(fields[1], peak.intensity))
+    fail(number, "peak intensity is not a number: " + quotedForMessage(fields[1]));
+  if (!readWholeNumber(fields[2], peak.charge)) peak.charge = 0;
+  peak.massText = fields[0];
+  peak.intensityText = fields[1];
+  spectrum.peaks.push_back(std::move(peak));
+}
+
+void MsalignReader::end(Spectrum& spectrum) {
+  // ID= is TopFD's older and FLASHDeconv's key, SPECTRUM_ID= TopFD's newer one.
+  const HeaderField* id = spectrum.field("ID");
+  if (id == nullptr || id->value.empty()) id = spectrum.field("SPECTRUM_ID");
+  if (id == nullptr || id->value.empty()) fail(spectrum.beginLine, "spectrum without ID= or SPECTRUM_ID=");
+  spectrum.id = id->value;
+  const auto [seen, isNew] = idLines_.emplace(spectrum.id, id->line);
+  if (!isNew)
+    fail(id->line, "duplicate ID " + spectrum.id + " (first at line " + std::to_string(seen->second) + ")");
+}
+
+std::vector<Spectrum> readMsalign(std::istream& in, const std::string& name) {
+  MsalignReader reader(in, name);
+  std::vector<Spectrum> spectra;
+  for (Spectrum spectrum; reader.next(spectrum);) spectra.push_back(std::move(spectrum));
+  return spectra;
+}
+
+std::vector<Spectrum> readMsalignFile(const std::string& path) {
+  std::ifstream in = openInputFile(path);
+  return readMsalign(in, path);
+}
+
+}  // namespace tessaline::msalign

@@ -1,0 +1,56 @@
+
+#include "match/search_run.h"
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+namespace tessaline::search {
+
+std::vector<SpectrumResult> searchAll(const SpectrumSearch& search, const std::vector<SearchSpectrum>& spectra,
+                                      unsigned threads, const ProgressCallback& progress) {
+  std::vector<SpectrumResult> results(spectra.size());
+  std::atomic<std::size_t> next{0};
+  std::size_t done = 0;
+  std::mutex progressLock;
+  std::exception_ptr failure;
+  auto work = [&] {
+    FilterScratch scratch;
+    try {
+      for (std::size_t i = next++; i < spectra.size(); i = next++) {
+        // A spectrum that cannot be searched (an alignment too large for the
+        // memory left, say) loses its answer, not the run.
+        try {
+          results[i] = search.run(spectra[i], scratch);
+        } catch (const std::bad_alloc&) {
+          results[i] = SpectrumResult{};
+          results[i].problem = "not enough memory";
+        } catch (const std::runtime_error& error) {
+          results[i] = SpectrumResult{};
+          results[i].problem = error.what();
+        }
+        const std::lock_guard<std::mutex> lock(progressLock);
+        ++done;
+        if (progress) progress(done);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(progressLock);
+      if (!failure) failure = std::current_exception();
+      next = spectra.size();
+    }
+  };
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (std::thread& thread : pool) thread.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+  return results;
+}
+
+}  // namespace tessaline::search

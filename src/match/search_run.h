@@ -1,0 +1,22 @@
+// A whole run searched on several threads. Each thread takes the next spectrum
+// and keeps its own scratch memory; results are kept by spectrum, so what is
+// written never depends on the number of threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "core/search_spectrum.h"
+#include "match/spectrum_search.h"
+
+namespace tessaline::search {
+
+// Called after each spectrum with how many are done; may be called from any
+// thread, never from two at once.
+using ProgressCallback = std::function<void(std::size_t done)>;
+
+std::vector<SpectrumResult> searchAll(const SpectrumSearch& search, const std::vector<SearchSpectrum>& spectra,
+                                      unsigned threads, const ProgressCallback& progress);
+
+}  // namespace tessaline::search

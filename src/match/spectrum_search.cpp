@@ -1,0 +1,63 @@
+
+#include "match/spectrum_search.h"
+
+#include <algorithm>
+
+namespace tessaline::search {
+namespace {
+
+// Candidates are aligned while their filter score is within this fraction of
+// the way from the best down to chance (near ties: copies of a sequence,
+// paralogs, or nothing above chance)...
+constexpr double NEAR_FRACTION = 0.1;
+// ...and at most this many distinct sequences.
+constexpr std::size_t MAX_ALIGNED = 3;
+
+}  // namespace
+
+SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
+                               const ProteoformMatcher& matcher, const confidence::RandomMatchModel& model,
+                               std::size_t candidatesPerSpectrum)
+    : proteins_(proteins),
+      matcher_(matcher),
+      model_(model),
+      keep_(candidatesPerSpectrum),
+      filter_(proteins, index, matcher.settings().forms, matcher.ptms(), matcher.settings().ppm) {}
+
+SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch& scratch) const {
+  SpectrumResult result;
+  const double ppm = matcher_.settings().ppm;
+  // Each precursor's isotope shift, read once; the filter reads the first.
+  std::vector<int> isotopeShifts;
+  for (const double reported : spectrum.precursorMasses) {
+    isotopeShifts.push_back(isotopeShiftOf(spectrum.peaks, reported, ppm));
+  }
+  const double mass = spectrum.precursorMasses.front() - isotopeShifts.front() * ISOTOPE_SPACING;
+  CandidateRanking ranking = filter_.rank(spectrum.peaks, mass, keep_, scratch);
+  result.candidates = std::move(ranking.candidates);
+  if (result.candidates.empty()) return result;
+  const double top = result.candidates.front().score;
+  const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
+  for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size(); ++precursor) {
+    const int isotopeShift = isotopeShifts[precursor];
+    const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
+    const ChanceLevel chance = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
+    std::vector<std::uint32_t> aligned;
+    for (const FilterHit& hit : result.candidates) {
+      // Proteins behind the filter's best are not aligned, nor a second copy
+      // of one sequence.
+      if (hit.score < threshold || aligned.size() == MAX_ALIGNED) break;
+      const std::uint32_t sequence = filter_.firstWithSequence(hit.protein);
+      if (std::find(aligned.begin(), aligned.end(), sequence) != aligned.end()) continue;
+      aligned.push_back(sequence);
+      std::optional<Identification> id =
+          matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats);
+      if (!id) continue;
+      // Ties go to the earlier precursor, then the better filter rank.
+      if (!result.best || id->log10EValue < result.best->log10EValue) result.best = std::move(id);
+    }
+  }
+  return result;
+}
+
+}  // namespace tessaline::search

@@ -1,0 +1,23 @@
+# Writes a C++ source that holds the page's template, style and script as
+# string constants, so the tool carries its report page with it.
+#   cmake -DOUTPUT=out.cpp -DSOURCE_DIR=dir -P embed_assets.cmake
+set(text "// Generated from src/output/report/page.{html,css,js} at build time; edit those.\n")
+string(APPEND text "#include \"output/report/report_assets.h\"\n\nnamespace tessaline::report::assets {\n")
+foreach(name page.html page.css page.js)
+  file(READ ${SOURCE_DIR}/${name} content)
+  string(FIND "${content}" ")asset\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${name} holds the raw-string delimiter )asset\"")
+  endif()
+  string(FIND "${content}" "</script" script_end)
+  if(NOT name STREQUAL "page.html" AND NOT script_end EQUAL -1)
+    message(FATAL_ERROR "${name} holds </script, which would end the page's script early")
+  endif()
+  string(TOUPPER ${name} constant)
+  string(REPLACE "." "_" constant ${constant})
+  string(APPEND text "\nconst std::string_view ${constant} = R\"asset(${content})asset\";\n")
+endforeach()
+string(APPEND text "\n}  // namespace tessaline::report::assets\n")
+file(WRITE ${OUTPUT}.new "${text}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.new ${OUTPUT})
+file(REMOVE ${OUTPUT}.new)

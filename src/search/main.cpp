@@ -1,3 +1,0 @@
-#include "search/search_tool.h"
-
-int main(int argc, char** argv) { return tessaline::search::runSearchTool(argc, argv); }

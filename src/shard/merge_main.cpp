@@ -1,3 +1,0 @@
-#include "shard/merge_tool.h"
-
-int main(int argc, char** argv) { return tessaline::shard::runMergeTool(argc, argv); }

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/candidate_filter.h"
+#include "input/search_inputs.h"
+#include "support/search_fixtures.h"
+
+namespace tessaline::search {
+namespace {
+
+const std::vector<NTermForm> ALL_FORMS = {NTermForm::NONE, NTermForm::NME, NTermForm::NME_ACETYLATION,
+                                          NTermForm::M_ACETYLATION};
+
+struct FilterCase {
+  Config config = searchConfig({});
+  std::mt19937 random{21};
+  std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 400);
+  FragmentIndex index{proteins, ALL_FORMS};
+  CandidateFilter filter{proteins, index, ALL_FORMS, testing::commonPtms(config), 10.0};
+};
+
+// Where the true protein ranks (-1: not kept) and how far above chance it is.
+struct Outcome {
+  int rank = -1;
+  double overNoise = 0.0;
+};
+
+Outcome rankOf(const CandidateFilter& filter, const SearchSpectrum& spectrum, std::size_t truth,
+               FilterScratch& scratch) {
+  const CandidateRanking ranking = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, scratch);
+  Outcome outcome;
+  for (std::size_t r = 0; r < ranking.candidates.size(); ++r) {
+    if (ranking.candidates[r].protein == truth) {
+      outcome.rank = static_cast<int>(r);
+      outcome.overNoise = static_cast<double>(ranking.candidates[r].score) / std::max(1u, ranking.noise);
+      break;
+    }
+  }
+  return outcome;
+}
+
+TEST(CandidateFilter, RanksTheTrueProteinFirstForEveryKindOfProteoform) {
+  FilterCase c;
+  FilterScratch scratch;
+  for (const auto* kinds : {&testing::proteoformKinds(), &testing::hardProteoformKinds()}) {
+    for (const testing::ProteoformKind& kind : *kinds) {
+      // A shift of no known mass near the N-terminus, a lost C-terminus and a
+      // PTM leave the middle of the protein to its tags alone: on short
+      // proteins with few of them it is missed.
+      const bool tagsOnly = std::string(kind.name).find("shift near the N-terminus") == 0;
+      int first = 0;
+      int wellAboveChance = 0;
+      for (int trial = 0; trial < 20; ++trial) {
+        const SearchProtein& truth = c.proteins[c.random() % c.proteins.size()];
+        const auto form = testing::proteoformOf(truth, kind, c.random);
+        const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.25, 60);
+        const Outcome outcome = rankOf(c.filter, spectrum, truth.order, scratch);
+        if (!tagsOnly) {
+          EXPECT_GE(outcome.rank, 0) << kind.name << ", trial " << trial;
+        }
+        if (outcome.rank == 0) ++first;
+        if (outcome.rank == 0 && outcome.overNoise >= 2.0) ++wellAboveChance;
+      }
+      EXPECT_GE(first, tagsOnly ? 14 : 19) << kind.name << ": the true protein ranks first";
+      EXPECT_GE(wellAboveChance, tagsOnly ? 14 : 18)
+          << kind.name << ": the true protein scores twice what chance reaches";
+    }
+  }
+}
+
+TEST(CandidateFilter, SparseSpectraOfHardProteoformsKeepTheTrueProtein) {
+  // An eighth of the fragments, with noise: the true protein stays among the
+  // candidates, but for the kind known from its tags alone.
+  FilterCase c;
+  FilterScratch scratch;
+  for (const testing::ProteoformKind& kind : testing::hardProteoformKinds()) {
+    const bool tagsOnly = std::string(kind.name).find("shift near the N-terminus") == 0;
+    int kept = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+      const SearchProtein& truth = c.proteins[c.random() % c.proteins.size()];
+      const auto form = testing::proteoformOf(truth, kind, c.random);
+      const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.12, 40);
+      if (rankOf(c.filter, spectrum, truth.order, scratch).rank >= 0) ++kept;
+    }
+    EXPECT_GE(kept, tagsOnly ? 6 : 18) << kind.name;
+  }
+}
+
+TEST(CandidateFilter, TagsFindAProteinNeitherLadderHolds) {
+  // Shifts of no known mass right after the N-terminus and right before the
+  // C-terminus: only tags (and their diagonals) tell the protein.
+  FilterCase c;
+  FilterScratch scratch;
+  const testing::ProteoformKind kind{"shifts at both ends", true, 0.0, 0, 0, {61.7, -33.3}, {0.02, 0.97}};
+  int first = 0;
+  for (int trial = 0; trial < 20; ++trial) {
+    const SearchProtein& truth = c.proteins[c.random() % c.proteins.size()];
+    const auto form = testing::proteoformOf(truth, kind, c.random);
+    const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.35, 60);
+    if (rankOf(c.filter, spectrum, truth.order, scratch).rank == 0) ++first;
+  }
+  EXPECT_GE(first, 18);
+}
+
+TEST(CandidateFilter, ScratchReuseAndCopiesOfASequenceDoNotChangeTheRanking) {
+  FilterCase c;
+  // Protein 400 is a copy of protein 7: the two score alike, the first wins the
+  // tie.
+  SearchProtein copy = c.proteins[7];
+  copy.order = c.proteins.size();
+  c.proteins.push_back(copy);
+  const FragmentIndex index(c.proteins, ALL_FORMS);
+  const CandidateFilter filter(c.proteins, index, ALL_FORMS, testing::commonPtms(c.config), 10.0);
+  EXPECT_EQ(filter.firstWithSequence(400), 7u);
+  EXPECT_EQ(filter.firstWithSequence(7), 7u);
+  EXPECT_EQ(filter.firstWithSequence(8), 8u);
+
+  const auto form = testing::proteoformOf(c.proteins[7], testing::hardProteoformKinds()[0], c.random);
+  const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.3, 50);
+  // A scratch that served another spectrum first.
+  FilterScratch used;
+  const auto other = testing::proteoformOf(c.proteins[90], testing::proteoformKinds()[0], c.random);
+  filter.rank(tessaline::testing::syntheticSpectrum(other, c.random, 0.5, 300).peaks, 20000.0, 10, used);
+  FilterScratch fresh;
+  const CandidateRanking a = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, used);
+  const CandidateRanking b = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, fresh);
+  ASSERT_GE(a.candidates.size(), 2u);
+  ASSERT_EQ(a.candidates.size(), b.candidates.size());
+  for (std::size_t i = 0; i < a.candidates.size(); ++i) {
+    EXPECT_EQ(a.candidates[i].protein, b.candidates[i].protein);
+    EXPECT_EQ(a.candidates[i].score, b.candidates[i].score);
+  }
+  EXPECT_EQ(a.noise, b.noise);
+  EXPECT_EQ(a.candidates[0].protein, 7u);
+  EXPECT_EQ(a.candidates[1].protein, 400u);
+  EXPECT_EQ(a.candidates[0].score, a.candidates[1].score);
+}
+
+TEST(CandidateFilter, NothingToRankGivesNoCandidates) {
+  FilterCase c;
+  FilterScratch scratch;
+  EXPECT_TRUE(c.filter.rank({}, 10000.0, 10, scratch).candidates.empty());
+  const std::vector<SearchProtein> none;
+  const FragmentIndex empty(none, ALL_FORMS);
+  const CandidateFilter filter(none, empty, ALL_FORMS, {}, 10.0);
+  EXPECT_TRUE(filter.rank({{1000.0, 1.0f}, {1113.08406, 1.0f}}, 5000.0, 10, scratch).candidates.empty());
+}
+
+}  // namespace
+}  // namespace tessaline::search

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/input_error.h"
+#include "input/decimal_text.h"
+#include "input/msalign_reader.h"
+
+namespace tessaline::msalign {
+namespace {
+
+std::vector<Spectrum> read(const std::string& text) {
+  std::istringstream in(text);
+  return readMsalign(in, "run.msalign");
+}
+
+// The message of the InputError that reading throws, or "no error".
+std::string errorOf(const std::string& text) {
+  try {
+    read(text);
+  } catch (const InputError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+// A block with the given lines between BEGIN IONS and END IONS.
+std::string block(const std::string& lines) { return "BEGIN IONS\n" + lines + "END IONS\n"; }
+
+TEST(ReadMsalign, RealTopFdSpectrum) {
+  const auto spectra = readMsalignFile(TESSALINE_SOURCE_DIR "/examples/search-h4/histone_h4_etd_scan1164.msalign");
+  ASSERT_EQ(spectra.size(), 1u);
+  const Spectrum& s = spectra[0];
+  EXPECT_EQ(s.beginLine, 1);
+  EXPECT_EQ(s.id, "922");
+  EXPECT_EQ(s.scans, "1164");
+  EXPECT_EQ(s.activation, "ETD");
+  EXPECT_EQ(s.retentionTimeText, "37.801");
+  EXPECT_EQ(s.retentionTime, 37.801);
+  EXPECT_EQ(s.precursorMassText, "11393.313700");
+  EXPECT_EQ(s.precursorMasses, std::vector<double>{11393.3137});
+  EXPECT_EQ(s.precursorMzs, std::vector<double>{671.2022});
+  EXPECT_EQ(s.precursorCharges, std::vector<int>{17});
+  EXPECT_EQ(s.precursorIntensities, std::vector<double>{8539654.63});
+  EXPECT_EQ(s.header.size(), 17u);
+  ASSERT_NE(s.field("FILE_NAME"), nullptr);
+  EXPECT_EQ(s.field("FILE_NAME")->value, "MZ20160222DS_histone48.mzML");
+  EXPECT_EQ(s.field("FILE_NAME")->line, 2);
+  EXPECT_EQ(s.field("DECONVOLUTED_MASS_NUMBER")->value, "189");
+  ASSERT_EQ(s.peaks.size(), 189u);
+  const Peak& first = s.peaks.front();
+  EXPECT_EQ(first.massText, "11378.320770");
+  EXPECT_EQ(first.intensityText, "169405.76");
+  EXPECT_EQ(first.mass, 11378.32077);
+  EXPECT_EQ(first.intensity, 169405.76);
+  EXPECT_EQ(first.charge, 14);
+  for (const Peak& peak : s.peaks) EXPECT_GT(peak.charge, 0) << peak.massText;
+}
+
+TEST(ReadMsalign, SeveralPrecursorsKeepTheirOrder) {
+  const auto spectra = read(block(
+      "SPECTRUM_ID=5\n"
+      "PRECURSOR_MZ=671.2022:1001.5\n"
+      "PRECURSOR_CHARGE=17:3\n"
+      "PRECURSOR_MASS=11393.3137:2998.4783\n"
+      "PRECURSOR_INTENSITY=8539654.63:0\n"
+      "PRECURSOR_FEATURE_ID=67:68\n"
+      "100.5 20 1\n"));
+  ASSERT_EQ(spectra.size(), 1u);
+  const Spectrum& s = spectra[0];
+  EXPECT_EQ(s.precursorMassText, "11393.3137:2998.4783");
+  EXPECT_EQ(s.precursorMasses, (std::vector<double>{11393.3137, 2998.4783}));
+  EXPECT_EQ(s.precursorMzs, (std::vector<double>{671.2022, 1001.5}));
+  EXPECT_EQ(s.precursorCharges, (std::vector<int>{17, 3}));
+  EXPECT_EQ(s.precursorIntensities, (std::vector<double>{8539654.63, 0.0}));
+  EXPECT_EQ(s.field("PRECURSOR_FEATURE_ID")->value, "67:68");
+}
+
+// What each well-formed input gives, block by block.
+struct Expected {
+  std::string id, scans, activation, precursorMassText;
+  std::vector<double> precursorMasses;
+  std::vector<std::vector<std::string>> peaks;  // mass text, intensity text, charge
+  long beginLine;
+};
+
+struct GoodCase {
+  const char* name;
+  std::string text;
+  std::vector<Expected> spectra;
+};
+
+TEST(ReadMsalign, WellFormedBlocksAreReturnedWhateverTheyHold) {
+  const GoodCase cases[] = {
+      {"FLASHDeconv: ID=, other key order, more peak columns",
+       block("ID=0\nFRACTION_ID=0\nSCANS=7\nRETENTION_TIME=100.5\nACTIVATION=ECD\nPRECURSOR_MASS=5000.25\n"
+             "1000.5\t300.25\t2\t0.97\t12\n2000\t10\t-3\n"),
+       {{"0", "7", "ECD", "5000.25", {5000.25}, {{"1000.5", "300.25", "2"}, {"2000", "10", "-3"}}, 1}}},
+      {"two columns give charge 0", block("ID=1\n1e3 5E+2\n"), {{"1", "", "", "", {}, {{"1e3", "5E+2", "0"}}, 1}}},
+      {"a charge that is not a whole number reads as 0", block("ID=1\n5 6 2.5\n5 6 x\n5 6 2147483648\n"),
+       {{"1", "", "", "", {}, {{"5", "6", "0"}, {"5", "6", "0"}, {"5", "6", "0"}}, 1}}},
+      {"no peaks, no precursor, CID", block("ID=1\nACTIVATION=CID\n"), {{"1", "", "CID", "", {}, {}, 1}}},
+      {"ID= comes before SPECTRUM_ID=", block("SPECTRUM_ID=9\nID=3\n"), {{"3", "", "", "", {}, {}, 1}}},
+      {"an empty ID= falls back to SPECTRUM_ID=", block("ID=\nSPECTRUM_ID=9\n"), {{"9", "", "", "", {}, {}, 1}}},
+      {"the last of a repeated key counts", block("ID=1\nSCANS=4\nSCANS=5\nPRECURSOR_MASS=10\nPRECURSOR_MASS=20\n"),
+       {{"1", "5", "", "20", {20.0}, {}, 1}}},
+      {"blanks around keys, values and columns", block("  ID = 1 \t\n SCANS=\t2\n\t10.5   20  \t3 \n"),
+       {{"1", "2", "", "", {}, {{"10.5", "20", "3"}}, 1}}},
+      {"values are kept as written", block("ID=0001\nSCANS=12,13\nPRECURSOR_MASS=+1.50e3\n0010.00 +5 +2\n"),
+       {{"0001", "12,13", "", "+1.50e3", {1500.0}, {{"0010.00", "+5", "2"}}, 1}}},
+      {"CRLF, comments and blank lines", "# TopFD\r\n\r\nBEGIN IONS\r\nID=1\r\n# note\r\n\r\n5 6\r\nEND IONS\r\n\r\n",
+       {{"1", "", "", "", {}, {{"5", "6", "0"}}, 3}}},
+      {"no final line feed", "BEGIN IONS\nID=1\nEND IONS", {{"1", "", "", "", {}, {}, 1}}},
+      {"several blocks", block("ID=1\n") + "\n" + block("ID=2\nPRECURSOR_MASS=100\n"),
+       {{"1", "", "", "", {}, {}, 1}, {"2", "", "", "100", {100.0}, {}, 5}}},
+      {"blocks may share SCANS", block("ID=1\nSCANS=5\n") + block("ID=2\nSCANS=5\n"),
+       {{"1", "5", "", "", {}, {}, 1}, {"2", "5", "", "", {}, {}, 5}}},
+      {"empty file", "", {}},
+      {"comments only", "# nothing\n\n#\n", {}},
+  };
+  for (const GoodCase& c : cases) {
+    const auto spectra = read(c.text);
+    ASSERT_EQ(spectra.size(), c.spectra.size()) << c.name;
+    for (std::size_t i = 0; i < spectra.size(); ++i) {
+      const Spectrum& got = spectra[i];
+      const Expected& want = c.spectra[i];
+      EXPECT_EQ(got.id, want.id) << c.name;
+      EXPECT_EQ(got.scans, want.scans) << c.name;
+      EXPECT_EQ(got.activation, want.activation) << c.name;
+      EXPECT_EQ(got.precursorMassText, want.precursorMassText) << c.name;
+      EXPECT_EQ(got.precursorMasses, want.precursorMasses) << c.name;
+      EXPECT_EQ(got.beginLine, want.beginLine) << c.name;
+      ASSERT_EQ(got.peaks.size(), want.peaks.size()) << c.name;
+      for (std::size_t p = 0; p < got.peaks.size(); ++p) {
+        EXPECT_EQ(got.peaks[p].massText, want.peaks[p][0]) << c.name;
+        EXPECT_EQ(got.peaks[p].intensityText, want.peaks[p][1]) << c.name;
+        EXPECT_EQ(got.peaks[p].mass, std::stod(want.peaks[p][0])) << c.name;
+        EXPECT_EQ(got.peaks[p].intensity, std::stod(want.peaks[p][1])) << c.name;
+        EXPECT_EQ(std::to_string(got.peaks[p].charge), want.peaks[p][2]) << c.name;
+      }
+    }
+  }
+}
+
+TEST(ReadMsalign, OptionalHeaderNumbers) {
+  const struct {
+    const char* name;
+    std::string lines;
+    std::optional<double> retentionTime;
+    std::size_t mzs, charges, intensities;
+  } cases[] = {
+      {"absent", "", std::nullopt, 0, 0, 0},
+      {"empty values", "RETENTION_TIME=\nPRECURSOR_MZ=\nPRECURSOR_CHARGE=\nPRECURSOR_INTENSITY=\n", std::nullopt, 0, 0, 0},
+      {"given", "RETENTION_TIME=-0.5\nPRECURSOR_MZ=1:2\nPRECURSOR_CHARGE=-1\nPRECURSOR_INTENSITY=0:-1:2\n", -0.5, 2, 1, 3},
+      {"a later empty value clears", "RETENTION_TIME=5\nRETENTION_TIME=\nPRECURSOR_MZ=1\nPRECURSOR_MZ=\n",
+       std::nullopt, 0, 0, 0},
+      {"values that are not numbers of their kind are left out",
+       "RETENTION_TIME=37.8 min\nPRECURSOR_MZ=5:-1\nPRECURSOR_CHARGE=3:2.5\nPRECURSOR_INTENSITY=1e999\n",
+       std::nullopt, 0, 0, 0},
+      {"a later bad value clears", "RETENTION_TIME=5\nRETENTION_TIME=x\nPRECURSOR_CHARGE=2\nPRECURSOR_CHARGE=y\n",
+       std::nullopt, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto spectra = read(block("ID=1\n" + c.lines));
+    ASSERT_EQ(spectra.size(), 1u) << c.name;
+    EXPECT_EQ(spectra[0].retentionTime, c.retentionTime) << c.name;
+    EXPECT_EQ(spectra[0].precursorMzs.size(), c.mzs) << c.name;
+    EXPECT_EQ(spectra[0].precursorCharges.size(), c.charges) << c.name;
+    EXPECT_EQ(spectra[0].precursorIntensities.size(), c.intensities) << c.name;
+  }
+}
+
+struct BadCase {
+  const char* name;
+  std::string text;
+  std::string error;
+};
+
+TEST(ReadMsalign, RejectsBrokenFilesWithTheLine) {
+  const BadCase cases[] = {
+      {"text before a block", "ID=1\n" + block("ID=1\n"), "run.msalign:1: text outside a BEGIN IONS ... END IONS block"},
+      {"peak between blocks", block("ID=1\n") + "5 6\n", "run.msalign:4: text outside a BEGIN IONS ... END IONS block"},
+      {"END IONS without BEGIN IONS", block("ID=1\n") + "\nEND IONS\n", "run.msalign:5: END IONS without BEGIN IONS"},
+      {"a block inside a block", "BEGIN IONS\nID=1\n" + block("ID=2\n"),
+       "run.msalign:3: BEGIN IONS inside the spectrum begun at line 1"},
+      {"missing END IONS", block("ID=1\n") + "BEGIN IONS\nID=2\n5 6\n", "run.msalign:4: BEGIN IONS without END IONS"},
+      {"missing END IONS, CRLF", "BEGIN IONS\r\nID=2\r\n", "run.msalign:1: BEGIN IONS without END IONS"},
+      {"peak with one column", block("ID=1\n100.5\n"), "run.msalign:3: peak line needs a mass and an intensity"},
+      {"peak mass not a number", block("ID=1\n12x.5 6\n"), "run.msalign:3: peak mass is not a number: '12x.5'"},
+      {"peak mass overflows", block("ID=1\n1e400 6\n"), "run.msalign:3: peak mass is not a number: '1e400'"},
+      {"peak mass inf", block("ID=1\ninf 6\n"), "run.msalign:3: peak mass is not a number: 'inf'"},
+      {"peak intensity nan", block("ID=1\n5 nan\n"), "run.msalign:3: peak intensity is not a number: 'nan'"},
+      {"peak intensity with a comma", block("ID=1\n5 6,5\n"), "run.msalign:3: peak intensity is not a number: '6,5'"},
+      {"NUL byte in a peak", block(std::string("ID=1\n12\0" "5 6\n", 12)),
+       "run.msalign:3: peak mass is not a number: '12\\x005'"},
+      {"precursor mass 0", block("ID=1\nPRECURSOR_MASS=0\n"), "run.msalign:3: PRECURSOR_MASS is not a positive number: '0'"},
+      {"precursor mass empty", block("ID=1\nPRECURSOR_MASS=\n"), "run.msalign:3: PRECURSOR_MASS is not a positive number: ''"},
+      {"precursor mass negative among several", block("ID=1\nPRECURSOR_MASS=5:-5\n"),
+       "run.msalign:3: PRECURSOR_MASS is not a positive number: '-5'"},
+      {"precursor mass list with a hole", block("ID=1\nPRECURSOR_MASS=5::6\n"),
+       "run.msalign:3: PRECURSOR_MASS is not a positive number: ''"},
+      {"no ID", "\nBEGIN IONS\nSCANS=1\n5 6\nEND IONS\n", "run.msalign:2: spectrum without ID= or SPECTRUM_ID="},
+      {"empty ID and SPECTRUM_ID", block("ID=\nSPECTRUM_ID=\n"), "run.msalign:1: spectrum without ID= or SPECTRUM_ID="},
+      {"duplicate ID", block("ID=1\n") + block("SCANS=2\nSPECTRUM_ID=1\n"), "run.msalign:6: duplicate ID 1 (first at line 2)"},
+  };
+  for (const BadCase& c : cases) EXPECT_EQ(errorOf(c.text), c.error) << c.name;
+}
+
+TEST(ReadMsalign, VeryLongLines) {
+  const std::string title(1'000'000, 't');
+  std::string columns = "5 6 2";
+  for (int i = 0; i < 100'000; ++i) columns += " 0.5";
+  const auto spectra = read(block("ID=1\nTITLE=" + title + "\n" + columns + "\n"));
+  ASSERT_EQ(spectra.size(), 1u);
+  EXPECT_EQ(spectra[0].field("TITLE")->value, title);
+  ASSERT_EQ(spectra[0].peaks.size(), 1u);
+  EXPECT_EQ(spectra[0].peaks[0].charge, 2);
+}
+
+// The caller's check sees every header line in order, before the reader's own
+// check of the value, and its exception leaves the reader as it is.
+struct Refused {};
+
+TEST(MsalignReader, RunsTheCallersHeaderCheckFirst) {
+  std::istringstream in(block("ID=1\nSCANS=2\n") + block("ID=2\nPRECURSOR_MASS=1:abc\n"));
+  std::vector<std::string> seen;
+  MsalignReader reader(in, "run.msalign", [&seen](const HeaderField& field) {
+    seen.push_back(field.key + "=" + field.value + "@" + std::to_string(field.line));
+    if (field.value.find(':') != std::string::npos) throw Refused{};
+  });
+  Spectrum spectrum;
+  ASSERT_TRUE(reader.next(spectrum));
+  EXPECT_THROW(reader.next(spectrum), Refused);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ID=1@2", "SCANS=2@3", "ID=2@6", "PRECURSOR_MASS=1:abc@7"}));
+}
+
+// Blocks come one at a time: those before a fault are read before the fault is seen.
+TEST(MsalignReader, ReadsOneBlockAtATime) {
+  std::istringstream in(block("ID=1\n5 6\n") + block("ID=2\n") + "BEGIN IONS\nID=3\n");
+  MsalignReader reader(in, "run.msalign");
+  Spectrum spectrum;
+  ASSERT_TRUE(reader.next(spectrum));
+  EXPECT_EQ(spectrum.id, "1");
+  EXPECT_EQ(spectrum.peaks.size(), 1u);
+  ASSERT_TRUE(reader.next(spectrum));
+  EXPECT_EQ(spectrum.id, "2");
+  EXPECT_TRUE(spectrum.peaks.empty());
+  try {
+    reader.next(spectrum);
+    FAIL() << "no error";
+  } catch (const InputError& error) {
+    EXPECT_EQ(error.file(), "run.msalign");
+    EXPECT_EQ(error.line(), 8);
+    EXPECT_EQ(error.message(), "BEGIN IONS without END IONS");
+  }
+}
+
+TEST(MsalignReader, EndsWithFalse) {
+  std::istringstream in(block("ID=1\n") + "\n# end\n");
+  MsalignReader reader(in, "run.msalign");
+  Spectrum spectrum;
+  EXPECT_TRUE(reader.next(spectrum));
+  EXPECT_FALSE(reader.next(spectrum));
+  EXPECT_FALSE(reader.next(spectrum));
+}
+
+TEST(ReadWholeNumber, TakesOnlyWholeNumbersThatFitAnInt) {
+  const struct {
+    std::string text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"14", true, 14},           {"+3", true, 3},        {"-2", true, -2},       {"0", true, 0},
+      {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},   {"99999999999999999999", false, 0},
+      {"", false, 0},             {"+", false, 0},        {"3.0", false, 0},      {"1e2", false, 0},
+      {"0x1", false, 0},          {" 3", false, 0},       {"3 ", false, 0},
+  };
+  for (const auto& c : cases) {
+    int value = 0;
+    EXPECT_EQ(readWholeNumber(c.text, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaline::msalign

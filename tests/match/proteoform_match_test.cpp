@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "confidence/search_confidence.h"
+#include "input/search_inputs.h"
+#include "match/proteoform_match.h"
+#include "output/proforma.h"
+#include "support/proforma_mass.h"
+#include "support/search_fixtures.h"
+
+namespace tessaline::search {
+namespace {
+
+MatchSettings defaultSettings() {
+  MatchSettings settings;
+  settings.forms = {NTermForm::NONE, NTermForm::NME, NTermForm::NME_ACETYLATION, NTermForm::M_ACETYLATION};
+  return settings;
+}
+
+TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
+  const Config config = searchConfig({});
+  std::mt19937 random(5);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
+  MatchSettings settings = defaultSettings();
+  settings.maxGeneral = 2;
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, settings);
+  const ProteoformMatcher matcher(config, {}, settings, model);
+  for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
+    for (int trial = 0; trial < 5; ++trial) {
+      const SearchProtein& truth = proteins[random() % proteins.size()];
+      const auto form = testing::proteoformOf(truth, kind, random);
+      const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.4, 30);
+      MatchStats stats;
+      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+      const auto id = matcher.match(spectrum, 0, 0, truth, chance, stats);
+      const std::string label = std::string(kind.name) + ", trial " + std::to_string(trial);
+      ASSERT_TRUE(id) << label;
+      EXPECT_EQ(id->firstResidue, form.first) << label;
+      EXPECT_EQ(id->lastResidue, form.last) << label;
+      EXPECT_EQ(effectOn(id->nTermForm, truth.sequence)->addedMass, kind.nTermMass) << label;
+      ASSERT_EQ(id->generalShifts, static_cast<int>(kind.shifts.size()))
+          << label << ": " << proformaOf(*id, truth, {}, {}) << " score " << id->score << " first " << id->firstResidue
+          << " last " << id->lastResidue << " " << nameOf(id->nTermForm);
+      ASSERT_EQ(id->shifts.size(), form.shifts.size()) << label;
+      for (std::size_t s = 0; s < form.shifts.size(); ++s) {
+        EXPECT_LE(id->shifts[s].first, form.shifts[s].residue) << label;
+        EXPECT_GE(id->shifts[s].last, form.shifts[s].residue) << label;
+        EXPECT_NEAR(id->shifts[s].mass, form.shifts[s].mass, 0.05) << label;
+      }
+      EXPECT_NEAR(id->proteoformMass, tessaline::testing::proteoformMass(form), 0.02) << label;
+      // The ProForma text weighs what the table says, to the rounding of its
+      // masses.
+      const std::string proforma = proformaOf(*id, truth, {}, {});
+      EXPECT_NEAR(tessaline::testing::proformaMass(proforma), id->proteoformMass, 0.0006 * (1 + id->shifts.size()))
+          << label << ": " << proforma;
+    }
+  }
+}
+
+TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
+  // A PTM a few residues from the N-terminus leaves few cuts on the start's
+  // own diagonal; the start is still the one aligned.
+  const Config config = searchConfig({});
+  std::mt19937 random(17);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, defaultSettings());
+  const ProteoformMatcher matcher(config, testing::commonPtms(config), defaultSettings(), model);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const testing::ProteoformKind& kind = testing::hardProteoformKinds()[k];
+    for (int trial = 0; trial < 6; ++trial) {
+      const SearchProtein& truth = proteins[random() % proteins.size()];
+      const auto form = testing::proteoformOf(truth, kind, random);
+      const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.35, 30);
+      MatchStats stats;
+      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+      const auto id = matcher.match(spectrum, 0, 0, truth, chance, stats);
+      const std::string label = std::string(kind.name) + ", trial " + std::to_string(trial);
+      ASSERT_TRUE(id) << label;
+      EXPECT_EQ(stats.fills, 1u) << label;
+      EXPECT_EQ(id->firstResidue, form.first) << label;
+      EXPECT_EQ(id->lastResidue, form.last) << label;
+      EXPECT_EQ(effectOn(id->nTermForm, truth.sequence)->addedMass, kind.nTermMass) << label;
+    }
+  }
+}
+
+TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
+  const Config config = searchConfig({});
+  std::mt19937 random(8);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 1);
+  tessaline::testing::SyntheticProteoform form;
+  form.protein = proteins[0].sequence;
+  form.first = 2;
+  SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.6, 10);
+  EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 0);
+  spectrum.precursorMasses[0] += ISOTOPE_SPACING;
+  EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 1);
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, defaultSettings());
+  const ProteoformMatcher matcher(config, {}, defaultSettings(), model);
+  MatchStats stats;
+  const double corrected = spectrum.precursorMasses[0] - ISOTOPE_SPACING;
+  const auto id = matcher.match(spectrum, 0, 1, proteins[0], chanceLevelOf(spectrum.peaks, corrected, 10.0, model),
+                                stats);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->generalShifts, 0);
+  EXPECT_EQ(id->nTermForm, NTermForm::NME);
+}
+
+}  // namespace
+}  // namespace tessaline::search

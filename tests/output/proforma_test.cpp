@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "output/proforma.h"
+#include "support/fixtures.h"
+#include "support/proforma_mass.h"
+
+namespace tessaline::search {
+namespace {
+
+SearchProtein proteinOf(const std::string& sequence) {
+  SearchProtein protein;
+  protein.accession = "P1";
+  protein.sequence = sequence;
+  return protein;
+}
+
+PlacedShift known(int first, int last, std::vector<int> ptms, double mass) {
+  PlacedShift shift;
+  shift.first = first;
+  shift.last = last;
+  shift.known = true;
+  shift.ptmIndices = std::move(ptms);
+  shift.mass = mass;
+  return shift;
+}
+
+PlacedShift unexplained(int first, int last, double mass) {
+  PlacedShift shift;
+  shift.first = first;
+  shift.last = last;
+  shift.mass = mass;
+  return shift;
+}
+
+TEST(Proforma, FormsShiftsAndFixedModifications) {
+  const std::vector<PtmDefinition> ptms = {
+      testing::ptm({15}, 28.0313, "Dimethyl"), testing::ptm({15}, 14.01565, "Methyl"),
+      testing::ptm({19}, 79.966331, "Phospho"), testing::ptm({15}, 114.04, "Ubi-like")};
+  struct Case {
+    const char* name;
+    std::string sequence;
+    NTermForm form;
+    int first, last;
+    std::vector<PlacedShift> shifts;
+    std::vector<FixedModification> fixed;
+    std::string expected;
+  } cases[] = {
+      {"plain", "MKVLRS", NTermForm::NONE, 1, 6, {}, {}, "MKVLRS"},
+      {"acetylated after the Met", "MSKVLR", NTermForm::NME_ACETYLATION, 2, 6, {}, {}, "[Acetyl]-SKVLR"},
+      {"Met acetylated", "MSKVLR", NTermForm::M_ACETYLATION, 1, 6, {}, {}, "[Acetyl]-MSKVLR"},
+      {"known PTM on one residue", "MKVLRS", NTermForm::NONE, 1, 6, {known(2, 2, {0}, 28.0313)}, {}, "MK[Dimethyl]VLRS"},
+      {"known PTM on a range", "MKVLRS", NTermForm::NONE, 1, 6, {known(2, 5, {0}, 28.0313)}, {}, "M(KVLR)[Dimethyl]S"},
+      {"a pair of PTMs", "MKVSRS", NTermForm::NONE, 1, 6, {known(2, 4, {1, 2}, 93.981981)}, {},
+       "M(KVS)[Methyl][Phospho]RS"},
+      {"a PTM without a Unimod name", "MKVLRS", NTermForm::NONE, 1, 6, {known(2, 2, {3}, 114.04)}, {},
+       "MK[+114.040]VLRS"},
+      {"unexplained shifts", "MKVLRSG", NTermForm::NONE, 1, 7,
+       {unexplained(1, 2, -60.998), unexplained(5, 7, 93.924)}, {}, "(MK)[-60.998]VL(RSG)[+93.924]"},
+      {"truncated at both ends", "MKVLRSG", NTermForm::NONE, 3, 5, {unexplained(5, 5, 10.5)}, {}, "VLR[+10.500]"},
+      {"fixed modification", "MCKC", NTermForm::NONE, 1, 4, {}, {{'C', 57.021464, "Carbamidomethyl"}},
+       "<[Carbamidomethyl]@C>MCKC"},
+  };
+  for (const Case& c : cases) {
+    Identification id;
+    id.nTermForm = c.form;
+    id.firstResidue = c.first;
+    id.lastResidue = c.last;
+    id.shifts = c.shifts;
+    const std::string text = proformaOf(id, proteinOf(c.sequence), ptms, c.fixed);
+    EXPECT_EQ(text, c.expected) << c.name;
+    EXPECT_GT(testing::proformaMass(text), 0.0) << c.name << ": the calculator reads " << text;
+  }
+}
+
+TEST(Proforma, SignedMassesRoundToThreeDecimals) {
+  EXPECT_EQ(signedMass(93.9244), "+93.924");
+  EXPECT_EQ(signedMass(-60.9986), "-60.999");
+  EXPECT_EQ(signedMass(-0.0001), "+0.000");
+}
+
+}  // namespace
+}  // namespace tessaline::search

@@ -38,9 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tessaline::CutCandidate& candidate = candidates[i];
     check(!std::isnan(candidate.cutMass) && !std::isnan(candidate.tolerance), "candidate numbers are numbers");
     if (i > 0) check(candidates[i - 1].cutMass <= candidate.cutMass, "candidates ascend by cut mass");
-    if (candidate.sourceFlag == 0) {
+    if (candidate.peakIdx == -1) {
+      check(candidate.typeIdx == -1 && candidate.weight == 0.0f, "a boundary has no type and no weight");
+    } else {
       check(candidate.peakIdx >= 0 && candidate.peakIdx < static_cast<int>(peaks.peaks.size()), "peak index");
       check(candidate.typeIdx >= 0 && candidate.typeIdx < static_cast<int>(model.types.size()), "type index");
+      check(candidate.weight == 1.0f, "a candidate from a peak weighs 1");
     }
   }
   return 0;

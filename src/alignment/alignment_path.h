@@ -8,16 +8,10 @@ namespace tessaline {
 
 // One link of a path; "from" is its earlier end, "to" its later end.
 struct PathStep {
-  std::int32_t fromGeneral = -1;
-  std::int32_t toGeneral = -1;
-  std::int32_t fromSpecific = -1;
-  std::int32_t toSpecific = -1;
   std::int32_t fromCandidate = -1;
   std::int32_t toCandidate = -1;  // the cut candidate this step explains
   std::int32_t fromPosition = -1;
   std::int32_t toPosition = -1;
-  std::int32_t fromFormIdx = -1;
-  std::int32_t toFormIdx = -1;
   double shift = 0.0;                // 0 for a zero-shift link
   std::int32_t combinationIdx = -1;  // the combination of a specific link, -1000 otherwise
   float score = 0.0f;                // score up to and including the later end

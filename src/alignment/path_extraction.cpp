@@ -26,16 +26,10 @@ float getPath(const MonoAlignment& aligner, const std::vector<CutCandidate>& can
   while (current.candidate > 0 || current.position > 0) {
     const PathPointer entry = tableD.entryAt(current);
     PathStep step;
-    step.fromGeneral = entry.from.general;
-    step.toGeneral = current.general;
-    step.fromSpecific = entry.from.specific;
-    step.toSpecific = current.specific;
     step.fromCandidate = entry.from.candidate;
     step.toCandidate = current.candidate;
     step.fromPosition = entry.from.position;
     step.toPosition = current.position;
-    step.fromFormIdx = entry.from.formIdx;
-    step.toFormIdx = current.formIdx;
     step.shift = entry.shift;
     step.combinationIdx = entry.combinationIdx;
     step.score = entry.score;

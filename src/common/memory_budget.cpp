@@ -24,24 +24,20 @@ std::uint64_t systemAvailableBytes() {
 
 }  // namespace
 
-MemoryShortage::MemoryShortage(const std::string& message, const std::string& structure, bool estimated,
+MemoryShortage::MemoryShortage(const std::string& message, const std::string& structure,
                                std::optional<std::uint64_t> neededBytes, std::uint64_t availableBytes)
-    : std::runtime_error(message),
-      structure_(structure),
-      estimated_(estimated),
-      neededBytes_(neededBytes),
-      availableBytes_(availableBytes) {}
+    : std::runtime_error(message), structure_(structure), neededBytes_(neededBytes), availableBytes_(availableBytes) {}
 
 MemoryShortage MemoryShortage::estimated(const std::string& structure, std::optional<std::uint64_t> neededBytes,
                                          std::uint64_t availableBytes) {
   const std::string needed = neededBytes ? describeBytes(*neededBytes) : "more memory than can be counted";
   return MemoryShortage(structure + " would need " + needed + ", but only " + describeBytes(availableBytes) +
                             " are available",
-                        structure, true, neededBytes, availableBytes);
+                        structure, neededBytes, availableBytes);
 }
 
 MemoryShortage MemoryShortage::allocationFailed(const std::string& structure) {
-  return MemoryShortage("not enough memory for " + structure, structure, false, std::nullopt, 0);
+  return MemoryShortage("not enough memory for " + structure, structure, std::nullopt, 0);
 }
 
 bool multiplyChecked(std::uint64_t a, std::uint64_t b, std::uint64_t& product) {

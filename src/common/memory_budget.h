@@ -23,17 +23,15 @@ class MemoryShortage : public std::runtime_error {
 
   // Names the structure, for example "the alignment table (1200 slots)".
   const std::string& structure() const { return structure_; }
-  bool wasEstimated() const { return estimated_; }
   // For an estimate only.
   const std::optional<std::uint64_t>& neededBytes() const { return neededBytes_; }
   std::uint64_t availableBytes() const { return availableBytes_; }
 
  private:
-  MemoryShortage(const std::string& message, const std::string& structure, bool estimated,
-                 std::optional<std::uint64_t> neededBytes, std::uint64_t availableBytes);
+  MemoryShortage(const std::string& message, const std::string& structure, std::optional<std::uint64_t> neededBytes,
+                 std::uint64_t availableBytes);
 
   std::string structure_;
-  bool estimated_;
   std::optional<std::uint64_t> neededBytes_;
   std::uint64_t availableBytes_;
 };

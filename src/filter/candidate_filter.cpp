@@ -25,7 +25,7 @@ constexpr std::size_t TAG_DIAGONALS = 6;
 constexpr std::size_t SHORT_TAG_LIMIT = 500;
 // At most this many tags per spectrum.
 constexpr std::size_t MAX_TAGS = 5000;
-// The distinct sequence whose score tells what chance reaches.
+// The rank whose score tells what chance reaches.
 constexpr std::size_t NOISE_RANK = 10;
 // Paths of up to three steps between diagonals, each step costing one cut.
 constexpr StaircaseSettings STAIRCASE{3, 1, false};
@@ -142,10 +142,6 @@ CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double pr
   if (ranked.size() > keep) ranked.resize(keep);
   ranking.candidates = std::move(ranked);
   return ranking;
-}
-
-std::size_t CandidateFilter::memoryBytes() const {
-  return tags_.memoryBytes() + firstWithSequence_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace tessaline::search

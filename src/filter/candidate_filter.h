@@ -25,8 +25,9 @@ namespace tessaline::search {
 
 struct CandidateRanking {
   std::vector<FilterHit> candidates;  // best first (ties: database order)
-  // What chance reaches: the score of the tenth best distinct sequence, 0
-  // when there are fewer.
+  // What chance reaches: the score of the tenth best protein, 0 when there
+  // are fewer. Repeated sequences are merged before the search, so no two
+  // proteins share a sequence.
   std::uint32_t noise = 0;
 };
 
@@ -42,8 +43,6 @@ class CandidateFilter {
 
   // The first protein of the database with the same sequence as this one.
   std::uint32_t firstWithSequence(std::uint32_t protein) const { return firstWithSequence_[protein]; }
-
-  std::size_t memoryBytes() const;
 
  private:
   void diagonalsOf(const SearchProtein& protein, double residueMass, std::vector<double>& offsets) const;

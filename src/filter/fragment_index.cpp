@@ -133,6 +133,4 @@ std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks
   return hits;
 }
 
-std::size_t FragmentIndex::memoryBytes() const { return (prefixes_.capacity() + suffixes_.capacity()) * sizeof(Entry); }
-
 }  // namespace tessaline::search

@@ -49,8 +49,6 @@ class FragmentIndex {
   std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm, std::size_t keep,
                                      FilterScratch& scratch, const std::vector<double>& shifts = {}) const;
 
-  std::size_t memoryBytes() const;
-
  private:
   struct Entry {
     float mass;

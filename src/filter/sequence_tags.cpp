@@ -194,8 +194,4 @@ void TagIndex::visitCodes(const SequenceTag& tag, int step, std::uint32_t code,
   }
 }
 
-std::size_t TagIndex::memoryBytes() const {
-  return bucketStart_.capacity() * sizeof(std::uint32_t) + occurrences_.capacity() * sizeof(Occurrence);
-}
-
 }  // namespace tessaline::search

@@ -85,7 +85,6 @@ class TagIndex {
   const ResidueAlphabet& alphabet() const { return alphabet_; }
   // Appends the tag's hits to `hits`.
   void lookup(const SequenceTag& tag, const std::vector<SearchProtein>& proteins, std::vector<TagHit>& hits) const;
-  std::size_t memoryBytes() const;
 
  private:
   struct Occurrence {

@@ -11,8 +11,8 @@ void PeakList::makeCutCandidates(const FragmentationModel& model, std::vector<Cu
   const double residueTotal = M - WATER_MASS;
 
   out.clear();
-  out.push_back({0.0, precursorTolerance, 0.0f, -1, -1, -1});
-  out.push_back({residueTotal, precursorTolerance, 0.0f, -1, -1, -1});
+  out.push_back({0.0, precursorTolerance, 0.0f, -1, -1});
+  out.push_back({residueTotal, precursorTolerance, 0.0f, -1, -1});
   for (const std::int32_t typeIdx : model.candidateTypes) {
     const FragmentType& type = model.types[typeIdx];
     for (std::size_t j = 0; j < peaks.size(); ++j) {
@@ -27,7 +27,7 @@ void PeakList::makeCutCandidates(const FragmentationModel& model, std::vector<Cu
         tolerance = precursorTolerance;
       }
       if (cutMass > 0.0 && cutMass < residueTotal) {
-        out.push_back({cutMass, tolerance, 1.0f, 0, static_cast<std::int32_t>(j), typeIdx});
+        out.push_back({cutMass, tolerance, 1.0f, static_cast<std::int32_t>(j), typeIdx});
       }
     }
   }

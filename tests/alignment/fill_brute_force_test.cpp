@@ -11,6 +11,7 @@
 #include "alignment/mono_alignment.h"
 #include "alignment/path_extraction.h"
 #include "support/fixtures.h"
+#include "support/form_cells.h"
 #include "support/random_alignment_case.h"
 #include "support/reference_predecessor.h"
 
@@ -126,14 +127,15 @@ TEST(FillTable, PackedAndWideSlotsGiveTheSameForms) {
           AlignmentPath a;
           AlignmentPath b;
           EXPECT_EQ(getPath(packed, c.candidates, a, g, s, form, -1, -1), getPath(wide, c.candidates, b, g, s, form, -1, -1));
+          // The same cells, levels and slots included.
+          EXPECT_TRUE(testing::formCells(packed, g, s, form) == testing::formCells(wide, g, s, form))
+              << "trial " << trial;
           ASSERT_EQ(a.steps.size(), b.steps.size()) << "trial " << trial;
           for (std::size_t i = 0; i < a.steps.size(); ++i) {
             const PathStep& x = a.steps[i];
             const PathStep& y = b.steps[i];
             EXPECT_TRUE(x.fromCandidate == y.fromCandidate && x.toCandidate == y.toCandidate &&
-                        x.fromPosition == y.fromPosition && x.toPosition == y.toPosition &&
-                        x.fromGeneral == y.fromGeneral && x.fromSpecific == y.fromSpecific &&
-                        x.fromFormIdx == y.fromFormIdx && x.shift == y.shift &&
+                        x.fromPosition == y.fromPosition && x.toPosition == y.toPosition && x.shift == y.shift &&
                         x.combinationIdx == y.combinationIdx && x.score == y.score)
                 << "trial " << trial << " step " << i;
           }

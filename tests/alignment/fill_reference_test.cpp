@@ -10,6 +10,7 @@
 #include "alignment/mono_alignment.h"
 #include "alignment/path_extraction.h"
 #include "support/fixtures.h"
+#include "support/form_cells.h"
 #include "support/random_alignment_case.h"
 #include "support/reference_fill.h"
 
@@ -76,6 +77,8 @@ void compareForms(const MonoAlignment& aligner, const testing::ReferenceFill& re
           continue;
         }
         EXPECT_EQ(score, reference.entryAt(want.front()).score) << label;
+        // The levels and slots the back pointers lead through.
+        EXPECT_TRUE(testing::formCells(aligner, g, s, form) == want) << label << " form " << form;
         ASSERT_EQ(path.steps.size() + 1, want.size()) << label << " form " << form;
         // want runs from the C-terminal end back; steps from the N-terminus.
         for (std::size_t i = 0; i < path.steps.size(); ++i) {
@@ -84,9 +87,7 @@ void compareForms(const MonoAlignment& aligner, const testing::ReferenceFill& re
           const CellLocation& from = want[i + 1];
           const PathPointer& entry = reference.entryAt(to);
           const bool same = step.toCandidate == to.candidate && step.toPosition == to.position &&
-                            step.toGeneral == to.general && step.toSpecific == to.specific &&
-                            step.toFormIdx == to.formIdx && step.fromCandidate == from.candidate &&
-                            step.fromPosition == from.position && step.fromFormIdx == from.formIdx &&
+                            step.fromCandidate == from.candidate && step.fromPosition == from.position &&
                             step.shift == entry.shift && step.combinationIdx == entry.combinationIdx &&
                             step.score == entry.score;
           EXPECT_TRUE(same) << label << " form " << form << " step " << i << " from the end";

@@ -50,7 +50,6 @@ TEST(MemoryBudget, WhatDoesNotFitThrowsItsSizes) {
     if (!c.overflowed && available == UINT64_MAX) continue;  // no limit known to exceed
     const auto error = thrownBy<MemoryShortage>([&] { requireMemory(c.bytes, c.overflowed, "the test table"); });
     ASSERT_TRUE(error) << c.name;
-    EXPECT_TRUE(error->wasEstimated()) << c.name;
     EXPECT_EQ(error->structure(), "the test table") << c.name;
     EXPECT_EQ(error->neededBytes(), c.needed) << c.name;
     if (!c.overflowed) {
@@ -63,20 +62,16 @@ TEST(MemoryBudget, ShortagesDescribeThemselves) {
   struct Case {
     const char* name;
     MemoryShortage error;
-    bool estimated;
     const char* what;
   } cases[] = {
-      {"estimate", MemoryShortage::estimated("the alignment table (12 slots)", 3 * MIB, MIB / 2), true,
+      {"estimate", MemoryShortage::estimated("the alignment table (12 slots)", 3 * MIB, MIB / 2),
        "the alignment table (12 slots) would need 3.0 MiB, but only 0.5 MiB are available"},
       {"estimate too large to count", MemoryShortage::estimated("the predecessor index", std::nullopt, 2 * MIB),
-       true, "the predecessor index would need more memory than can be counted, but only 2.0 MiB are available"},
-      {"failed allocation", MemoryShortage::allocationFailed("the alignment table"), false,
+       "the predecessor index would need more memory than can be counted, but only 2.0 MiB are available"},
+      {"failed allocation", MemoryShortage::allocationFailed("the alignment table"),
        "not enough memory for the alignment table"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.error.wasEstimated(), c.estimated) << c.name;
-    EXPECT_STREQ(c.error.what(), c.what) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_STREQ(c.error.what(), c.what) << c.name;
   EXPECT_STREQ(FileTooLarge("big.txt").what(), "big.txt: not enough memory to read it");
   EXPECT_EQ(FileTooLarge("big.txt").file(), "big.txt");
 }

@@ -21,7 +21,7 @@ PeakList peakList(double precursorMass, double precursorPpm, double fragmentPpm,
   return list;
 }
 
-// What a candidate should hold; weight and sourceFlag follow from peakIdx.
+// What a candidate should hold; its weight follows from peakIdx.
 struct Expected {
   double cutMass;
   double tolerance;
@@ -38,7 +38,6 @@ void expectCandidates(const std::vector<CutCandidate>& got, const std::vector<Ex
     EXPECT_EQ(got[i].cutMass, e.cutMass) << what << ": candidate " << i;
     EXPECT_EQ(got[i].tolerance, e.tolerance) << what << ": candidate " << i;
     EXPECT_EQ(got[i].weight, boundary ? 0.0f : 1.0f) << what << ": candidate " << i;
-    EXPECT_EQ(got[i].sourceFlag, boundary ? -1 : 0) << what << ": candidate " << i;
     EXPECT_EQ(got[i].peakIdx, e.peakIdx) << what << ": candidate " << i;
     EXPECT_EQ(got[i].typeIdx, e.typeIdx) << what << ": candidate " << i;
   }
@@ -103,7 +102,7 @@ TEST(CutCandidates, PeaksReadAsCAndZBetweenTwoBoundaries) {
   FragmentationModel model;
   model.buildECD();
   for (const Case& c : cases) {
-    std::vector<CutCandidate> out(3, CutCandidate{123.0, 1.0, 1.0f, 0, 7, 7});  // discarded
+    std::vector<CutCandidate> out(3, CutCandidate{123.0, 1.0, 1.0f, 7, 7});  // discarded
     c.list.makeCutCandidates(model, out);
     expectCandidates(out, c.expected, c.name);
   }

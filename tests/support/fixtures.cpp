@@ -37,9 +37,9 @@ PtmDefinition ptm(const std::vector<int>& residues, double delta, const std::str
 }
 
 CutCandidate peakCandidate(double cutMass, double tolerance, int peakIdx, int typeIdx) {
-  return {cutMass, tolerance, 1.0f, 0, peakIdx, typeIdx};
+  return {cutMass, tolerance, 1.0f, peakIdx, typeIdx};
 }
 
-CutCandidate boundary(double cutMass, double tolerance) { return {cutMass, tolerance, 0.0f, -1, -1, -1}; }
+CutCandidate boundary(double cutMass, double tolerance) { return {cutMass, tolerance, 0.0f, -1, -1}; }
 
 }  // namespace tessaline::testing

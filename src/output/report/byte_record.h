@@ -24,21 +24,4 @@ class ByteWriter {
   std::string& out_;
 };
 
-// Reads what ByteWriter wrote; throws std::runtime_error past the end or on
-// a varint longer than 64 bits.
-class ByteReader {
- public:
-  explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
-
-  std::uint64_t unsignedNumber();
-  std::int64_t signedNumber();
-  std::uint8_t byte();
-  std::string text();
-  bool atEnd() const { return at_ == bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-};
-
 }  // namespace tessaline::report

@@ -52,12 +52,6 @@ void appendEscaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string jsonString(std::string_view text) {
-  std::string out;
-  appendEscaped(out, text);
-  return out;
-}
-
 void JsonWriter::separate() {
   if (afterKey_) {
     afterKey_ = false;

@@ -37,7 +37,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-// `text` as a JSON string literal, quotes included.
-std::string jsonString(std::string_view text);
-
 }  // namespace tessaline::report

@@ -7,9 +7,12 @@
 
 #include "output/report/byte_record.h"
 #include "output/report/identification_detail.h"
+#include "support/byte_reader.h"
 
 namespace tessaline::report {
 namespace {
+
+using testing::ByteReader;
 
 TEST(ByteRecord, NumbersAndTextReadBackAsWritten) {
   const std::uint64_t unsignedValues[] = {0,     1,     127,        128,

@@ -38,7 +38,14 @@ TEST(JsonWriter, StringsAreEscapedForJsonAndForAScriptElement) {
       {"other UTF-8 kept as is", "\xCE\xB1-helix \xE2\x80\x93 Fe\xE2\x80",
        "\"\xCE\xB1-helix \xE2\x80\x93 Fe\xE2\x80\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(jsonString(c.text), c.expected) << c.name;
+  for (const Case& c : cases) {
+    std::string value;
+    JsonWriter(value).string(c.text);
+    EXPECT_EQ(value, c.expected) << c.name;
+    std::string member;
+    JsonWriter(member).beginObject().key(c.text).null().endObject();
+    EXPECT_EQ(member, "{" + c.expected + ":null}") << c.name << " as a key";
+  }
 }
 
 TEST(JsonWriter, NumbersHaveFixedDecimalsAndNonFiniteOnesAreNull) {

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "output/report/byte_record.h"
 #include "output/report/report_data.h"
 #include "output/report/report_page.h"
+#include "support/byte_reader.h"
 
 namespace tessaline::report {
 namespace {
 
 using search::Identification;
+using testing::ByteReader;
 using search::SearchProtein;
 using search::SearchSpectrum;
 using search::SpectrumResult;

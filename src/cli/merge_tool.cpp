@@ -10,6 +10,7 @@
 #include "chem/config.h"
 #include "cli/merge_options.h"
 #include "common/input_error.h"
+#include "common/whole_file.h"
 #include "confidence/decoy_proteins.h"
 #include "confidence/search_confidence.h"
 #include "input/fasta_reader.h"
@@ -17,7 +18,6 @@
 #include "input/input_loading.h"
 #include "input/installed_ptms.h"
 #include "input/search_inputs.h"
-#include "output/output_file.h"
 #include "output/run_counts.h"
 #include "output/run_files.h"
 #include "output/summary_text.h"
@@ -186,8 +186,9 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   }
   if (options.study) {
     const std::string text = study.str();
-    const std::string problem = search::writeFileWhole((fs::path(options.outputDir) / "study.tsv").string(),
-                                                       [&](std::ostream& out) { out << text; });
+    const std::string problem =
+        writeWholeFile((fs::path(options.outputDir) / "study.tsv").string(), [&](std::ostream& out) { out << text; })
+            .describe();
     if (!problem.empty()) return fail(problem);
   }
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1)

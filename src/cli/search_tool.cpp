@@ -14,6 +14,7 @@
 #include "chem/config.h"
 #include "cli/search_options.h"
 #include "common/input_error.h"
+#include "common/whole_file.h"
 #include "confidence/decoy_proteins.h"
 #include "confidence/search_confidence.h"
 #include "filter/fragment_index.h"
@@ -23,7 +24,6 @@
 #include "input/search_inputs.h"
 #include "match/proteoform_match.h"
 #include "match/search_run.h"
-#include "output/output_file.h"
 #include "output/result_tables.h"
 #include "output/run_counts.h"
 #include "output/run_files.h"
@@ -94,7 +94,7 @@ int writeShard(const SearchOptions& options, const std::string& ptmPath, const L
     hits.spectra.push_back({loaded.spectrumBlocks[i], loaded.spectra[i], results[i]});
   }
   const std::string fault =
-      writeFileWhole(options.hitsPath, [&](std::ostream& out) { shard::writeHitsFile(hits, out); });
+      writeWholeFile(options.hitsPath, [&](std::ostream& out) { shard::writeHitsFile(hits, out); }).describe();
   if (!fault.empty()) {
     std::cerr << TOOL << ": " << fault << '\n';
     return 1;

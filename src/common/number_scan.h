@@ -1,4 +1,17 @@
-// Numbers as the tool reads them everywhere: "C" locale, plain decimal notation.
+// Numbers as the programs read them: "C" locale, plain decimal notation. One
+// grammar, read two ways:
+//
+//   scan*       from a position, after white space, the longest prefix that is
+//               a number ("12abc" reads 12). Only the tessaline tool's own
+//               input files and command line read this way; what they accept
+//               is kept as it is.
+//   readWhole*  the whole text must be one number, nothing around it. Every
+//               other reader (msalign files) reads this way.
+//
+// The grammar: an optional sign and digits; a real also takes a fraction and an
+// exponent ("e" or "E", an optional sign, digits). A real needs a digit before
+// or after its point. An exponent without digits is not part of the number.
+// There is no hexadecimal, "inf" or "nan".
 #pragma once
 
 #include <cstddef>
@@ -14,11 +27,10 @@ enum class ScanResult {
 };
 
 // Each scanner skips leading white space (as isspace() in the "C" locale) from
-// pos, then reads an optional sign and digits; reals also take an optional
-// fraction and an optional exponent. Reading stops at the first character that
-// cannot continue the number, so "12abc" reads 12, "1e" reads 1 and "0x10" reads
-// 0. "inf" and "nan" are not numbers. A value too small to represent reads as
-// its rounded value.
+// pos, then reads the longest number there. Reading stops at the first
+// character that cannot continue the number, so "12abc" reads 12, "1e" reads 1
+// and "0x10" reads 0. A real too small to represent reads as its rounded value
+// (a subnormal or a signed zero).
 ScanResult scanDouble(std::string_view text, std::size_t& pos, double& value);
 ScanResult scanFloat(std::string_view text, std::size_t& pos, float& value);
 ScanResult scanInt(std::string_view text, std::size_t& pos, int& value);
@@ -26,5 +38,15 @@ ScanResult scanInt(std::string_view text, std::size_t& pos, int& value);
 // Skips white space, then reads characters up to the next white space. False
 // when no character is left.
 bool scanToken(std::string_view text, std::size_t& pos, std::string& token);
+
+// True when the whole text is a real that fits a double; a value that
+// underflows (in practice, below about 2.2e-308 in magnitude) reads as 0. False
+// for anything else, blanks around the number included; value is then left as
+// it was.
+bool readWholeDouble(std::string_view text, double& value);
+
+// True when the whole text is a whole number (optional sign, digits) that fits
+// an int. False otherwise; value is then left as it was.
+bool readWholeInt(std::string_view text, int& value);
 
 }  // namespace tessaline

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "input/decimal_text.h"
+#include "common/number_scan.h"
 
 namespace tessaline::msalign {
 namespace {
@@ -25,7 +25,7 @@ std::string_view nextField(std::string_view text, std::size_t& pos) {
   return text.substr(start, pos - start);
 }
 
-bool readPositive(std::string_view text, double& value) { return readDecimal(text, value) && value > 0.0; }
+bool readPositive(std::string_view text, double& value) { return readWholeDouble(text, value) && value > 0.0; }
 
 // Appends the ':'-separated values of text in order. False at the first value
 // `read` does not take, left in `bad`.
@@ -105,7 +105,7 @@ void MsalignReader::header(long number, std::string_view text, Spectrum& spectru
     spectrum.retentionTimeText = value;
     spectrum.retentionTime.reset();
     double time = 0.0;
-    if (readDecimal(value, time)) spectrum.retentionTime = time;
+    if (readWholeDouble(value, time)) spectrum.retentionTime = time;
   } else if (key == "PRECURSOR_MASS") {
     spectrum.precursorMassText = value;
     spectrum.precursorMasses.clear();
@@ -115,9 +115,9 @@ void MsalignReader::header(long number, std::string_view text, Spectrum& spectru
   } else if (key == "PRECURSOR_MZ") {
     optionalList(spectrum.precursorMzs, readPositive);
   } else if (key == "PRECURSOR_CHARGE") {
-    optionalList(spectrum.precursorCharges, readWholeNumber);
+    optionalList(spectrum.precursorCharges, readWholeInt);
   } else if (key == "PRECURSOR_INTENSITY") {
-    optionalList(spectrum.precursorIntensities, readDecimal);
+    optionalList(spectrum.precursorIntensities, readWholeDouble);
   }
 }
 
@@ -127,10 +127,10 @@ void MsalignReader::peak(long number, std::string_view text, Spectrum& spectrum)
   for (std::string_view& field : fields) field = nextField(text, pos);
   if (fields[1].empty()) fail(number, "peak line needs a mass and an intensity");
   Peak peak;
-  if (!readDecimal(fields[0], peak.mass)) fail(number, "peak mass is not a number: " + quotedForMessage(fields[0]));
-  if (!readDecimal(fields[1], peak.intensity))
+  if (!readWholeDouble(fields[0], peak.mass)) fail(number, "peak mass is not a number: " + quotedForMessage(fields[0]));
+  if (!readWholeDouble(fields[1], peak.intensity))
     fail(number, "peak intensity is not a number: " + quotedForMessage(fields[1]));
-  if (!readWholeNumber(fields[2], peak.charge)) peak.charge = 0;
+  if (!readWholeInt(fields[2], peak.charge)) peak.charge = 0;
   peak.massText = fields[0];
   peak.intensityText = fields[1];
   spectrum.peaks.push_back(std::move(peak));

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "output/output_file.h"
+#include "common/whole_file.h"
 #include "output/report/report_page.h"
 
 namespace tessaline::report {
@@ -41,7 +41,7 @@ std::string writeRunFiles(const std::string& folder, const search::ResultContext
   const std::string settings = options.settings ? options.settings() : "";
   if (options.settings) outputs.push_back({"settings.txt", [&](std::ostream& out) { out << settings; }});
   for (const Output& output : outputs) {
-    const std::string fault = search::writeFileWhole((fs::path(folder) / output.name).string(), output.write);
+    const std::string fault = writeWholeFile((fs::path(folder) / output.name).string(), output.write).describe();
     if (!fault.empty()) return fault;
   }
   return "";

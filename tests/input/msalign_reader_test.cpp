@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/input_error.h"
-#include "input/decimal_text.h"
 #include "input/msalign_reader.h"
 
 namespace tessaline::msalign {
@@ -265,27 +264,6 @@ TEST(MsalignReader, EndsWithFalse) {
   EXPECT_TRUE(reader.next(spectrum));
   EXPECT_FALSE(reader.next(spectrum));
   EXPECT_FALSE(reader.next(spectrum));
-}
-
-TEST(ReadWholeNumber, TakesOnlyWholeNumbersThatFitAnInt) {
-  const struct {
-    std::string text;
-    bool ok;
-    int value;
-  } cases[] = {
-      {"14", true, 14},           {"+3", true, 3},        {"-2", true, -2},       {"0", true, 0},
-      {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-      {"2147483648", false, 0},   {"99999999999999999999", false, 0},
-      {"", false, 0},             {"+", false, 0},        {"3.0", false, 0},      {"1e2", false, 0},
-      {"0x1", false, 0},          {" 3", false, 0},       {"3 ", false, 0},
-  };
-  for (const auto& c : cases) {
-    int value = 0;
-    EXPECT_EQ(readWholeNumber(c.text, value), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.text;
-    }
-  }
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "atomic_write.h"
 #include "common/input_error.h"
+#include "common/whole_file.h"
 #include "input/msalign_reader.h"
 #include "peak_list_text.h"
 #include "tool_error.h"
@@ -25,6 +25,14 @@ void requireOnePrecursor(const std::string& file, const tessaline::msalign::Head
   if (field.key == "PRECURSOR_MASS" && field.value.find(':') != std::string::npos)
     throw ToolError(BAD_INPUT,
                     located(file, field.line, "PRECURSOR_MASS is not a positive number: '" + field.value + "'"));
+}
+
+// Writes a whole output file, or none: "FILE: cannot write: REASON" when any
+// step fails.
+void writeOutput(const std::string& path, const std::string& text) {
+  const tessaline::WholeFileFault fault =
+      tessaline::writeWholeFile(path, [&text](std::ostream& out) { out.write(text.data(), text.size()); });
+  if (fault) throw ToolError(BAD_INPUT, located(path, 0, "cannot write: " + fault.error.message()));
 }
 
 // "-" names standard input.
@@ -112,7 +120,7 @@ void extractAll(const Invocation& inv, const std::vector<Spectrum>& spectra, std
   }
   for (const Spectrum& spectrum : spectra) {
     warnAboutActivation(inv.file, spectrum, warnings);
-    writeFileAtomically((dir / (spectrum.id + ".peaks.txt")).string(), peakListText(spectrum, inv.file));
+    writeOutput((dir / (spectrum.id + ".peaks.txt")).string(), peakListText(spectrum, inv.file));
   }
 }
 
@@ -136,7 +144,7 @@ void runExtract(const Invocation& inv, std::ostream& out, std::ostream& warnings
     out << peakListText(spectrum, inv.file);
     return;
   }
-  writeFileAtomically(inv.output, peakListText(spectrum, inv.file));
+  writeOutput(inv.output, peakListText(spectrum, inv.file));
 }
 
 }  // namespace msalign

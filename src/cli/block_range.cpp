@@ -1,4 +1,3 @@
-
 #include "cli/block_range.h"
 
 #include <string>

@@ -1,4 +1,3 @@
-
 #include "cli/merge_options.h"
 
 #include <CLI/CLI.hpp>

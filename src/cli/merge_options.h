@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "confidence/identified.h"
+
 namespace tessaline::shard {
 
 struct MergeOptions {
@@ -12,7 +14,7 @@ struct MergeOptions {
   std::string databasePath;
   std::string ptmPath;  // empty: the installed common set
   std::string outputDir;
-  double fdr = 0.01;
+  double fdr = search::DEFAULT_FDR;
   bool study = false;
   bool writeCandidates = false;
 };

@@ -4,20 +4,17 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 
-#include "chem/config.h"
 #include "cli/merge_options.h"
+#include "cli/run_inputs.h"
 #include "common/input_error.h"
 #include "common/whole_file.h"
-#include "confidence/decoy_proteins.h"
 #include "confidence/search_confidence.h"
-#include "input/fasta_reader.h"
 #include "input/fixed_modifications.h"
-#include "input/input_loading.h"
 #include "input/installed_ptms.h"
-#include "input/search_inputs.h"
 #include "output/run_counts.h"
 #include "output/run_files.h"
 #include "output/summary_text.h"
@@ -67,8 +64,10 @@ std::string checkReferences(const MergedRun& run, std::size_t proteins, std::siz
   return "";
 }
 
-int merge(const MergeOptions& options, int argc, const char* const* argv) {
-  const Clock::time_point started = Clock::now();
+// The shards' hits, merged run by run; nothing (after a message) when they
+// cannot be read, were written by another version or do not fit together.
+std::optional<MergedShards> readShards(const MergeOptions& options, int& status) {
+  status = 1;
   std::vector<NamedHits> shards;
   MergedShards merged;
   try {
@@ -78,89 +77,104 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
     }
     merged = mergeShards(std::move(shards));
   } catch (const InputError& error) {
-    return fail(error.what());
+    fail(error.what());
+    return std::nullopt;
   }
   if (merged.toolVersion != TESSALINE_VERSION) {
-    return fail(options.hitsPaths.front() + ": written by tessaline-search " + merged.toolVersion +
-                "; this tessaline-merge is " TESSALINE_VERSION ", so the merge could differ from one search");
+    fail(options.hitsPaths.front() + ": written by tessaline-search " + merged.toolVersion +
+         "; this tessaline-merge is " TESSALINE_VERSION ", so the merge could differ from one search");
+    return std::nullopt;
   }
   if (!options.study && merged.runs.size() > 1) {
     std::cerr << TOOL << ": the shards hold " << merged.runs.size() << " runs (" << merged.runs[0].spectraFile.name
               << ", " << merged.runs[1].spectraFile.name << (merged.runs.size() > 2 ? ", ..." : "")
               << "); merge them one run at a time, or together with --study\n";
-    return 2;
+    status = 2;
+    return std::nullopt;
   }
   std::set<std::string> folders;
   for (const MergedRun& run : merged.runs) {
     if (!folders.insert(fs::path(run.spectraFile.name).stem().string()).second) {
-      return fail("two runs are called " + run.spectraFile.name + "; give their msalign files different names");
+      fail("two runs are called " + run.spectraFile.name + "; give their msalign files different names");
+      return std::nullopt;
     }
   }
+  return merged;
+}
 
-  std::string ptmPath = options.ptmPath.empty() ? search::defaultPtmFile() : options.ptmPath;
-  if (ptmPath.empty()) {
-    return fail("cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give the shards' one with --ptms");
-  }
+// The database and PTM file the shards searched, prepared as the search
+// prepared them; nothing (after a message) when they are other files.
+std::optional<search::PreparedDatabase> readDatabase(const MergeOptions& options, MergedShards& merged,
+                                                     const std::string& ptmPath) {
+  // The lists as the shards were given them, parsed as the search parsed them.
   std::string fault;
-  const auto fixed = search::parseFixedModifications(merged.settings.fixedMods, fault);
+  const auto fixed = search::parseFixedModifications(merged.settings.fixedModsText, fault);
   std::string unknown;
-  const auto forms = search::parseNTermForms(merged.settings.nTermForms, unknown);
-  if (!fixed || !forms) return fail(options.hitsPaths.front() + ": cannot read the shards' settings");
-
-  Config config = search::searchConfig(*fixed);
-  std::vector<PtmDefinition> filePtms;
-  std::vector<database::ProteinEntry> entries;
+  const auto forms = search::parseNTermForms(merged.settings.nTermFormsText, unknown);
+  if (!fixed || !forms) {
+    fail(options.hitsPaths.front() + ": cannot read the shards' settings");
+    return std::nullopt;
+  }
+  merged.settings.fixedMods = *fixed;
+  merged.settings.nTermForms = *forms;
   try {
     for (const std::string& problem :
          {sameFile(options.databasePath, merged.database, "database"), sameFile(ptmPath, merged.ptms, "PTM file")}) {
-      if (!problem.empty()) return fail(problem);
+      if (!problem.empty()) {
+        fail(problem);
+        return std::nullopt;
+      }
     }
-    filePtms = search::readSearchPtms(ptmPath, config);
-    entries = database::readFastaFile(options.databasePath);
+    search::PreparedDatabase database = search::prepareDatabase(options.databasePath, ptmPath, merged.settings);
+    for (const MergedRun& run : merged.runs) {
+      const std::string problem = checkReferences(run, database.proteins.size(), database.ptms.size());
+      if (!problem.empty()) {
+        fail(run.spectraFile.name + ": " + problem + "; were the shards searched with another database or PTM file?");
+        return std::nullopt;
+      }
+    }
+    return database;
   } catch (const InputError& error) {
-    return fail(error.what());
+    fail(error.what());
+    return std::nullopt;
   }
-  search::PreparedProteins prepared = search::prepareProteins(entries, config);
-  const std::size_t targets = prepared.proteins.size();
-  search::addDecoys(prepared.proteins, config);
-  const std::vector<PtmDefinition> ptms = search::alignedPtms(filePtms, *forms);
-  for (const MergedRun& run : merged.runs) {
-    const std::string problem = checkReferences(run, prepared.proteins.size(), ptms.size());
-    if (!problem.empty())
-      return fail(run.spectraFile.name + ": " + problem +
-                  "; were the shards searched with another database or PTM file?");
-  }
+}
 
-  // q-values: each run over its own hits, or one competition over the study.
-  if (options.study) {
-    std::vector<SpectrumResult> all;
-    for (const MergedRun& run : merged.runs) all.insert(all.end(), run.results.begin(), run.results.end());
-    search::assignQValues(all, prepared.proteins);
-    std::size_t at = 0;
-    for (MergedRun& run : merged.runs) {
-      for (SpectrumResult& result : run.results) result.qValue = all[at++].qValue;
-    }
-  } else {
-    search::assignQValues(merged.runs.front().results, prepared.proteins);
+// q-values: each run over its own hits, or one competition over the study.
+void assignRunQValues(std::vector<MergedRun>& runs, bool study, const std::vector<search::SearchProtein>& proteins) {
+  if (!study) {
+    search::assignQValues(runs.front().results, proteins);
+    return;
   }
+  std::vector<SpectrumResult> all;
+  for (const MergedRun& run : runs) all.insert(all.end(), run.results.begin(), run.results.end());
+  search::assignQValues(all, proteins);
+  std::size_t at = 0;
+  for (MergedRun& run : runs) {
+    for (SpectrumResult& result : run.results) result.qValue = all[at++].qValue;
+  }
+}
+
+int merge(const MergeOptions& options, int argc, const char* const* argv) {
+  const Clock::time_point started = Clock::now();
+  int status = 1;
+  std::optional<MergedShards> merged = readShards(options, status);
+  if (!merged) return status;
+  const std::string ptmPath = options.ptmPath.empty() ? search::defaultPtmFile() : options.ptmPath;
+  if (ptmPath.empty()) {
+    return fail("cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give the shards' one with --ptms");
+  }
+  const std::optional<search::PreparedDatabase> database = readDatabase(options, *merged, ptmPath);
+  if (!database) return 1;
+  assignRunQValues(merged->runs, options.study, database->proteins);
 
   std::ostringstream study;
   study << "run\tspectra_read\tspectra_skipped\tspectra_with_hit\tidentified\tdecoys_above\n";
-  for (const MergedRun& run : merged.runs) {
-    const search::ResultContext context{run.spectra, prepared.proteins, ptms, *fixed, options.fdr, merged.settings.ppm};
-    report::ReportRun summary;
-    summary.version = TESSALINE_VERSION;
-    summary.spectraFile = run.spectraFile.name;
-    summary.databaseFile = merged.database.name;
-    summary.ptmFile = merged.ptms.name;
-    summary.spectraRead = run.blocks;
-    summary.spectraSkipped = run.skipped.size();
-    summary.proteinsRead = entries.size();
-    summary.proteinsSkipped = prepared.skipped.size();
-    summary.proteinsSearched = targets;
-    summary.maxSpecific = merged.settings.maxSpecific;
-    summary.maxGeneral = merged.settings.maxGeneral;
-    summary.nTermForms = *forms;
+  for (const MergedRun& run : merged->runs) {
+    const search::ResultContext context{run.spectra, database->proteins, database->ptms, merged->settings,
+                                        options.fdr};
+    const report::ReportRun summary = search::reportRunOf(*database, run.spectraFile.name, merged->database.name,
+                                                          merged->ptms.name, run.blocks, run.skipped.size());
     report::RunFileOptions files;
     files.candidates = options.writeCandidates;
     files.settings = [&] {
@@ -176,7 +190,7 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
                                    : options.outputDir;
     const std::string problem = report::writeRunFiles(folder, context, run.results, summary, files);
     if (!problem.empty()) return fail(problem);
-    const search::RunCounts counts = search::countRun(run.results, prepared.proteins, options.fdr);
+    const search::RunCounts counts = search::countRun(run.results, database->proteins, options.fdr);
     study << run.spectraFile.name << '\t' << run.blocks << '\t' << run.skipped.size() << '\t' << counts.hits << '\t'
           << counts.identified << '\t' << counts.decoysAbove << '\n';
     std::cerr << TOOL << ": " << run.spectraFile.name << ": " << search::counted(run.shards, "shard", "shards") << ", "
@@ -186,9 +200,8 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   }
   if (options.study) {
     const std::string text = study.str();
-    const std::string problem =
-        writeWholeFile((fs::path(options.outputDir) / "study.tsv").string(), [&](std::ostream& out) { out << text; })
-            .describe();
+    const std::string problem = writeWholeFile((fs::path(options.outputDir) / "study.tsv").string(),
+                                                       [&](std::ostream& out) { out << text; }).describe();
     if (!problem.empty()) return fail(problem);
   }
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1)

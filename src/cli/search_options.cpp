@@ -1,9 +1,10 @@
-
 #include "cli/search_options.h"
 
 #include <CLI/CLI.hpp>
 
+#include "cli/block_range.h"
 #include "cli/command_line.h"
+#include "input/fixed_modifications.h"
 
 namespace tessaline::search {
 namespace {
@@ -25,25 +26,25 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   app.add_option("-o,--output", options.outputDir,
                  "results folder (default: next to SPECTRA, its name without extension plus _tessaline)");
   app.add_option("--ptms", options.ptmPath, "known PTMs in the TopDownPTMs.txt format (default: the common set)");
-  app.add_option("--max-specific", options.maxSpecific, "most known-PTM units a proteoform may carry")
+  app.add_option("--max-specific", options.settings.maxKnown, "most known-PTM units a proteoform may carry")
       ->check(CLI::Range(0, 20))
       ->capture_default_str();
-  app.add_option("--max-general", options.maxGeneral, "most unexplained mass shifts a proteoform may carry")
+  app.add_option("--max-general", options.settings.maxUnexplained, "most unexplained mass shifts a proteoform may carry")
       ->check(CLI::Range(0, 5))
       ->capture_default_str();
-  app.add_option("--ppm", options.ppm, "fragment and precursor tolerance, ppm")
+  app.add_option("--ppm", options.settings.ppm, "fragment and precursor tolerance, ppm")
       ->check(CLI::Range(0.1, 1000.0))
       ->capture_default_str();
   app.add_option("--threads", options.threads, "worker threads (default: all cores)")->check(CLI::Range(1u, 1024u));
-  app.add_option("--n-term", options.nTermFormsText,
+  app.add_option("--n-term", options.settings.nTermFormsText,
                  "N-terminal forms tried: NONE, NME, NME_ACETYLATION, M_ACETYLATION, comma-separated")
       ->capture_default_str();
-  app.add_option("--fixed-mods", options.fixedModsText,
+  app.add_option("--fixed-mods", options.settings.fixedModsText,
                  "fixed modifications: C57 (carbamidomethyl), C58 (carboxymethyl) or RESIDUE:MASS, comma-separated");
   app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
-  app.add_option("--candidates", options.candidates, "proteins the filter keeps per spectrum for the alignment")
+  app.add_option("--candidates", options.settings.candidates, "proteins the filter keeps per spectrum for the alignment")
       ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
       ->capture_default_str();
   app.add_flag("--write-candidates", options.writeCandidates, "also write candidates.tsv (the filter's choice)");
@@ -58,13 +59,13 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   // that do not go together.
   const auto validate = [&] {
     std::string unknown;
-    const auto forms = parseNTermForms(options.nTermFormsText, unknown);
+    const auto forms = parseNTermForms(options.settings.nTermFormsText, unknown);
     if (!forms) throw CLI::ValidationError("--n-term", "unknown N-terminal form '" + unknown + "'");
-    options.nTermForms = *forms;
+    options.settings.nTermForms = *forms;
     std::string fault;
-    const auto fixed = parseFixedModifications(options.fixedModsText, fault);
+    const auto fixed = parseFixedModifications(options.settings.fixedModsText, fault);
     if (!fixed) throw CLI::ValidationError("--fixed-mods", "cannot read fixed modification '" + fault + "'");
-    options.fixedMods = *fixed;
+    options.settings.fixedMods = *fixed;
     if (!options.blocksText.empty()) {
       const auto range = parseBlockRange(options.blocksText);
       if (!range)

@@ -6,10 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/block_range.h"
-#include "core/n_term_form.h"
-#include "input/fixed_modifications.h"
-#include "output/proforma.h"
+#include "confidence/identified.h"
+#include "core/search_settings.h"
 
 namespace tessaline::search {
 
@@ -18,17 +16,9 @@ struct SearchOptions {
   std::string databasePath;
   std::string outputDir;  // empty: next to the spectra
   std::string ptmPath;    // empty: the installed common set
-  int maxSpecific = 2;
-  int maxGeneral = 1;
-  double ppm = 10.0;
+  SearchSettings settings;
   unsigned threads = 0;  // 0: every core
-  std::vector<NTermForm> nTermForms = {NTermForm::NONE, NTermForm::NME, NTermForm::NME_ACETYLATION,
-                                       NTermForm::M_ACETYLATION};
-  std::string nTermFormsText = "NONE,NME,NME_ACETYLATION,M_ACETYLATION";
-  std::vector<FixedModification> fixedMods;
-  std::string fixedModsText;
-  double fdr = 0.01;
-  std::size_t candidates = 10;
+  double fdr = DEFAULT_FDR;
   bool writeCandidates = false;
   bool quiet = false;
   // A shard: only these blocks (BEGIN IONS .. END IONS) of the file, from 0,

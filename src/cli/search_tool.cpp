@@ -8,20 +8,18 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
-#include "chem/config.h"
+#include "cli/run_inputs.h"
 #include "cli/search_options.h"
 #include "common/input_error.h"
 #include "common/whole_file.h"
-#include "confidence/decoy_proteins.h"
 #include "confidence/search_confidence.h"
 #include "filter/fragment_index.h"
-#include "input/fasta_reader.h"
 #include "input/input_loading.h"
 #include "input/installed_ptms.h"
-#include "input/search_inputs.h"
 #include "match/proteoform_match.h"
 #include "match/search_run.h"
 #include "output/result_tables.h"
@@ -71,16 +69,79 @@ class Progress {
   double lastShown_ = -1.0;
 };
 
+// The run's inputs: the database side, then the spectra (of the shard's
+// blocks). Left-out proteins and spectra are warned of by file and line.
+struct RunInputs {
+  std::string ptmPath;
+  PreparedDatabase database;
+  LoadedSpectra loaded;
+};
+
+std::optional<RunInputs> readInputs(const SearchOptions& options) {
+  RunInputs inputs;
+  inputs.ptmPath = options.ptmPath.empty() ? defaultPtmFile() : options.ptmPath;
+  if (inputs.ptmPath.empty()) {
+    std::cerr << TOOL << ": cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give one with --ptms\n";
+    return std::nullopt;
+  }
+  try {
+    inputs.database = prepareDatabase(options.databasePath, inputs.ptmPath, options.settings);
+    inputs.loaded = loadSpectra(options.spectraPath, options.firstBlock, options.endBlock);
+  } catch (const InputError& error) {
+    std::cerr << TOOL << ": " << error.what() << '\n';
+    return std::nullopt;
+  }
+  for (const SkippedInput& skipped : inputs.database.skippedProteins) {
+    warn(locatedMessage(options.databasePath, skipped.line, "protein " + skipped.name + " skipped: " + skipped.reason));
+  }
+  for (const SkippedInput& skipped : inputs.loaded.skipped) {
+    warn(locatedMessage(options.spectraPath, skipped.line, "spectrum " + skipped.name + " skipped: " + skipped.reason));
+  }
+  if (inputs.database.targets == 0) {
+    std::cerr << TOOL << ": " << options.databasePath << ": no protein to search\n";
+    return std::nullopt;
+  }
+  return inputs;
+}
+
+// Every spectrum searched on the threads; nothing when the search itself
+// failed. Spectra that could not be searched are warned of by ID. `seconds`:
+// the time of the search itself, once the index and the model are built.
+std::optional<std::vector<SpectrumResult>> searchSpectra(const SearchOptions& options, const RunInputs& inputs,
+                                                         unsigned threads, double& seconds) {
+  const PreparedDatabase& database = inputs.database;
+  AlignmentLimits limits;
+  limits.maxTableBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, (std::uint64_t{2} << 30) / threads);
+  const FragmentIndex index(database.proteins, options.settings.nTermForms);
+  const confidence::RandomMatchModel model = randomMatchModelFor(database.proteins, options.settings);
+  const ProteoformMatcher matcher(database.config, database.ptms, options.settings, model, limits);
+  const SpectrumSearch spectrumSearch(database.proteins, index, matcher, model, options.settings.candidates);
+  const std::vector<SearchSpectrum>& spectra = inputs.loaded.spectra;
+  const Clock::time_point searchStart = Clock::now();
+  Progress progress(spectra.size(), !options.quiet && ::isatty(STDERR_FILENO));
+  std::vector<SpectrumResult> results;
+  try {
+    results = searchAll(spectrumSearch, spectra, threads, [&](std::size_t done) { progress.update(done); });
+  } catch (const std::exception& error) {
+    std::cerr << TOOL << ": search failed: " << error.what() << '\n';
+    return std::nullopt;
+  }
+  seconds = secondsSince(searchStart);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (!results[i].problem.empty()) warn("spectrum " + spectra[i].id + " not searched: " + results[i].problem);
+  }
+  return results;
+}
+
 // A shard's search: its raw hits, for tessaline-merge, instead of the tables.
-int writeShard(const SearchOptions& options, const std::string& ptmPath, const LoadedSpectra& loaded,
-               const std::vector<SpectrumResult>& results) {
+int writeShard(const SearchOptions& options, const RunInputs& inputs, const std::vector<SpectrumResult>& results) {
+  const LoadedSpectra& loaded = inputs.loaded;
   shard::HitsFile hits;
   hits.toolVersion = TESSALINE_VERSION;
-  hits.settings = {options.maxSpecific,    options.maxGeneral,    options.ppm,
-                   options.nTermFormsText, options.fixedModsText, options.candidates};
+  hits.settings = options.settings;
   try {
     hits.inputs = {shard::fingerprintOf(options.spectraPath), shard::fingerprintOf(options.databasePath),
-                   shard::fingerprintOf(ptmPath)};
+                   shard::fingerprintOf(inputs.ptmPath)};
   } catch (const InputError& error) {
     std::cerr << TOOL << ": " << error.what() << '\n';
     return 1;
@@ -111,116 +172,16 @@ int writeShard(const SearchOptions& options, const std::string& ptmPath, const L
   return 0;
 }
 
-int search(const SearchOptions& options, int argc, const char* const* argv) {
-  const Clock::time_point started = Clock::now();
-  const unsigned threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-  const std::string outputDir = options.outputDir.empty() ? defaultOutputDir(options.spectraPath) : options.outputDir;
-  std::string ptmPath = options.ptmPath;
-  if (ptmPath.empty()) {
-    ptmPath = defaultPtmFile();
-    if (ptmPath.empty()) {
-      std::cerr << TOOL
-                << ": cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give one with --ptms\n";
-      return 1;
-    }
-  }
-
-  Config config = searchConfig(options.fixedMods);
-  std::vector<PtmDefinition> filePtms;
-  std::vector<database::ProteinEntry> entries;
-  LoadedSpectra loaded;
-  try {
-    filePtms = readSearchPtms(ptmPath, config);
-    entries = database::readFastaFile(options.databasePath);
-    loaded = loadSpectra(options.spectraPath, options.firstBlock, options.endBlock);
-  } catch (const InputError& error) {
-    std::cerr << TOOL << ": " << error.what() << '\n';
-    return 1;
-  }
-
-  PreparedProteins prepared = prepareProteins(entries, config);
-  for (const SkippedInput& skipped : prepared.skipped) {
-    warn(locatedMessage(options.databasePath, skipped.line, "protein " + skipped.name + " skipped: " + skipped.reason));
-  }
-  for (const SkippedInput& skipped : loaded.skipped) {
-    warn(locatedMessage(options.spectraPath, skipped.line, "spectrum " + skipped.name + " skipped: " + skipped.reason));
-  }
-  if (prepared.proteins.empty()) {
-    std::cerr << TOOL << ": " << options.databasePath << ": no protein to search\n";
-    return 1;
-  }
-
-  const std::size_t targets = prepared.proteins.size();
-  std::size_t sameSequence = 0;
-  for (const SearchProtein& protein : prepared.proteins) sameSequence += protein.sameSequence.size();
-  addDecoys(prepared.proteins, config);
-
-  const std::vector<PtmDefinition> ptms = alignedPtms(filePtms, options.nTermForms);
-  MatchSettings settings;
-  settings.maxSpecific = options.maxSpecific;
-  settings.maxGeneral = options.maxGeneral;
-  settings.ppm = options.ppm;
-  settings.forms = options.nTermForms;
-  settings.maxTableBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, (std::uint64_t{2} << 30) / threads);
-  const FragmentIndex index(prepared.proteins, options.nTermForms);
-  const confidence::RandomMatchModel model = randomMatchModelFor(prepared.proteins, settings);
-  const ProteoformMatcher matcher(config, ptms, settings, model);
-  const SpectrumSearch spectrumSearch(prepared.proteins, index, matcher, model, options.candidates);
-
-  const Clock::time_point searchStart = Clock::now();
-  Progress progress(loaded.spectra.size(), !options.quiet && ::isatty(STDERR_FILENO));
-  std::vector<SpectrumResult> results;
-  try {
-    results = searchAll(spectrumSearch, loaded.spectra, threads, [&](std::size_t done) { progress.update(done); });
-  } catch (const std::exception& error) {
-    std::cerr << TOOL << ": search failed: " << error.what() << '\n';
-    return 1;
-  }
-  const double searchSeconds = secondsSince(searchStart);
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (!results[i].problem.empty()) warn("spectrum " + loaded.spectra[i].id + " not searched: " + results[i].problem);
-  }
-  if (!options.hitsPath.empty()) return writeShard(options, ptmPath, loaded, results);
-  assignQValues(results, prepared.proteins);
-
-  const ResultContext context{loaded.spectra, prepared.proteins, ptms, options.fixedMods, options.fdr, options.ppm};
-  const RunCounts counts = countRun(results, prepared.proteins, options.fdr);
-  report::ReportRun run;
-  run.version = TESSALINE_VERSION;
-  run.spectraFile = fs::path(options.spectraPath).filename().string();
-  run.databaseFile = fs::path(options.databasePath).filename().string();
-  run.ptmFile = fs::path(ptmPath).filename().string();
-  run.spectraRead = loaded.spectra.size() + loaded.skipped.size();
-  run.spectraSkipped = loaded.skipped.size();
-  run.proteinsRead = entries.size();
-  run.proteinsSkipped = prepared.skipped.size();
-  run.proteinsSearched = targets;
-  run.maxSpecific = options.maxSpecific;
-  run.maxGeneral = options.maxGeneral;
-  run.nTermForms = options.nTermForms;
-  report::RunFileOptions files;
-  files.candidates = options.writeCandidates;
-  double totalSeconds = 0.0;
-  files.settings = [&] {
-    totalSeconds = secondsSince(started);
-    std::ostringstream out;
-    out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv) << "\nspectra\t"
-        << options.spectraPath << "\ndatabase\t" << options.databasePath << "\nptms\t" << ptmPath << "\nthreads\t"
-        << threads << "\nsearch_seconds\t" << searchSeconds << "\ntotal_seconds\t" << totalSeconds << '\n';
-    return out.str();
-  };
-  const std::string fault = report::writeRunFiles(outputDir, context, results, run, files);
-  if (!fault.empty()) {
-    std::cerr << TOOL << ": " << fault << '\n';
-    return 1;
-  }
-
+void printSummary(const SearchOptions& options, const RunInputs& inputs, const RunCounts& counts,
+                  const std::string& outputDir, double totalSeconds) {
+  const LoadedSpectra& loaded = inputs.loaded;
+  const PreparedDatabase& database = inputs.database;
   std::cerr << TOOL << ": spectra: " << loaded.spectra.size() + loaded.skipped.size() << " read, "
             << loaded.skipped.size() << " skipped" << skippedKinds(loaded.skipped) << '\n';
-  std::cerr << TOOL << ": proteins: " << entries.size() << " read, " << prepared.skipped.size() << " skipped"
-            << skippedKinds(prepared.skipped);
-  if (sameSequence > 0) std::cerr << ", " << sameSequence << " repeating an earlier sequence";
-  std::cerr << "; " << targets << " searched with as many decoys\n";
+  std::cerr << TOOL << ": proteins: " << database.proteinsRead << " read, " << database.skippedProteins.size()
+            << " skipped" << skippedKinds(database.skippedProteins);
+  if (database.sameSequence > 0) std::cerr << ", " << database.sameSequence << " repeating an earlier sequence";
+  std::cerr << "; " << database.targets << " searched with as many decoys\n";
   std::cerr << TOOL << ": " << counted(counts.stats.fills, "alignment", "alignments");
   if (counts.stats.tooLarge > 0) std::cerr << " (" << counts.stats.tooLarge << " too large, left out)";
   std::cerr << "; " << counted(counts.hits, "spectrum", "spectra") << " with a hit";
@@ -231,6 +192,45 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
             << " above the cut-off)\n";
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
             << outputDir << '\n';
+}
+
+int search(const SearchOptions& options, int argc, const char* const* argv) {
+  const Clock::time_point started = Clock::now();
+  const unsigned threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::string outputDir = options.outputDir.empty() ? defaultOutputDir(options.spectraPath) : options.outputDir;
+  const std::optional<RunInputs> inputs = readInputs(options);
+  if (!inputs) return 1;
+
+  double searchSeconds = 0.0;
+  std::optional<std::vector<SpectrumResult>> results = searchSpectra(options, *inputs, threads, searchSeconds);
+  if (!results) return 1;
+  if (!options.hitsPath.empty()) return writeShard(options, *inputs, *results);
+
+  const PreparedDatabase& database = inputs->database;
+  const LoadedSpectra& loaded = inputs->loaded;
+  assignQValues(*results, database.proteins);
+  const ResultContext context{loaded.spectra, database.proteins, database.ptms, options.settings, options.fdr};
+  const report::ReportRun run =
+      reportRunOf(database, options.spectraPath, options.databasePath, inputs->ptmPath,
+                  loaded.spectra.size() + loaded.skipped.size(), loaded.skipped.size());
+  report::RunFileOptions files;
+  files.candidates = options.writeCandidates;
+  double totalSeconds = 0.0;
+  files.settings = [&] {
+    totalSeconds = secondsSince(started);
+    std::ostringstream out;
+    out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv) << "\nspectra\t"
+        << options.spectraPath << "\ndatabase\t" << options.databasePath << "\nptms\t" << inputs->ptmPath
+        << "\nthreads\t" << threads << "\nsearch_seconds\t" << searchSeconds << "\ntotal_seconds\t" << totalSeconds
+        << '\n';
+    return out.str();
+  };
+  const std::string fault = report::writeRunFiles(outputDir, context, *results, run, files);
+  if (!fault.empty()) {
+    std::cerr << TOOL << ": " << fault << '\n';
+    return 1;
+  }
+  printSummary(options, *inputs, countRun(*results, database.proteins, options.fdr), outputDir, totalSeconds);
   return 0;
 }
 

@@ -9,7 +9,7 @@ std::vector<double> qValues(const std::vector<RankedHit>& hits) {
   std::vector<std::size_t> order(hits.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (hits[a].eValue != hits[b].eValue) return hits[a].eValue < hits[b].eValue;
+    if (hits[a].log10EValue != hits[b].log10EValue) return hits[a].log10EValue < hits[b].log10EValue;
     return hits[a].decoy && !hits[b].decoy;
   });
   std::vector<double> fdr(hits.size());
@@ -22,7 +22,7 @@ std::vector<double> qValues(const std::vector<RankedHit>& hits) {
   }
   // Hits of equal E-value share the estimate at the last of them.
   for (std::size_t rank = order.size(); rank-- > 1;) {
-    if (hits[order[rank - 1]].eValue == hits[order[rank]].eValue) fdr[rank - 1] = fdr[rank];
+    if (hits[order[rank - 1]].log10EValue == hits[order[rank]].log10EValue) fdr[rank - 1] = fdr[rank];
   }
   std::vector<double> q(hits.size());
   double running = 1.0;

@@ -11,7 +11,7 @@
 namespace tessaline::confidence {
 
 struct RankedHit {
-  double eValue = 0.0;  // smaller is more significant
+  double log10EValue = 0.0;  // log10 of its E-value: smaller is more significant
   bool decoy = false;
 };
 

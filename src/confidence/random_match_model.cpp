@@ -73,12 +73,12 @@ double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, doubl
   return static_cast<double>(matched) / LADDERS;
 }
 
-double RandomMatchModel::log10EValue(int score, int g, int s, double lambda, std::size_t cuts) const {
+double RandomMatchModel::log10EValue(int score, int unexplained, int known, double lambda, std::size_t cuts) const {
   const double logCuts = std::log(static_cast<double>(std::max<std::size_t>(1, cuts)));
   // A spectrum no ladder met still meets one ladder in more than a thousand.
   lambda = std::max(lambda, 1.0 / LADDERS);
   const double logE = logProteins_ + constants_.base + constants_.perLogCut * logCuts +
-                      constants_.perGeneralShift * g + constants_.perSpecificUnit * s +
+                      constants_.perUnexplainedShift * unexplained + constants_.perKnownUnit * known +
                       constants_.tailWeight * logPoissonTail(lambda, score);
   return logE / std::log(10.0);
 }

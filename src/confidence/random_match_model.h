@@ -37,11 +37,11 @@ struct CutMass {
 };
 
 struct ModelConstants {
-  double base = 0.0;             // a0
-  double perLogCut = 0.0;        // a1
-  double perGeneralShift = 0.0;  // ag
-  double perSpecificUnit = 0.0;  // as
-  double tailWeight = 1.0;       // b
+  double base = 0.0;                 // a0
+  double perLogCut = 0.0;            // a1
+  double perUnexplainedShift = 0.0;  // ag
+  double perKnownUnit = 0.0;         // as
+  double tailWeight = 1.0;           // b
 };
 
 class RandomMatchModel {
@@ -56,9 +56,9 @@ class RandomMatchModel {
   // from 0 to residueMass (the precursor less water). cuts: ascending by mass.
   double expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const;
 
-  // log10 of the E-value of `score` cuts explained with g unexplained shifts
-  // and s known PTM units, for a spectrum with `cuts` cut masses.
-  double log10EValue(int score, int g, int s, double lambda, std::size_t cuts) const;
+  // log10 of the E-value of `score` cuts explained with `unexplained` shifts
+  // and `known` PTM units, for a spectrum with `cuts` cut masses.
+  double log10EValue(int score, int unexplained, int known, double lambda, std::size_t cuts) const;
 
  private:
   std::vector<double> residueMasses_;

@@ -1,4 +1,3 @@
-
 #include "confidence/search_confidence.h"
 
 #include <algorithm>
@@ -19,7 +18,7 @@ confidence::ModelConstants fittedConstants() { return {2.2 - 8.378 - std::log(6.
 }  // namespace
 
 confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins,
-                                                 const MatchSettings& settings) {
+                                                 const SearchSettings& settings) {
   // The residue masses of the decoys, or, without decoys (a database of one
   // protein whose decoy is itself), of the targets.
   const bool anyDecoy = std::any_of(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return p.decoy; });
@@ -32,7 +31,7 @@ confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein
   }
   const auto targets = static_cast<std::size_t>(
       std::count_if(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return !p.decoy; }));
-  const auto shiftCounts = static_cast<std::size_t>((settings.maxGeneral + 1) * (settings.maxSpecific + 1));
+  const auto shiftCounts = static_cast<std::size_t>((settings.maxUnexplained + 1) * (settings.maxKnown + 1));
   return confidence::RandomMatchModel(std::move(residues), targets, fittedConstants(), shiftCounts);
 }
 

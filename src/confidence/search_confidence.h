@@ -14,7 +14,7 @@ namespace tessaline::search {
 // Ladders from the decoys' residues, the targets and the shift counts the
 // settings allow counted, and the constants fitted for this search.
 confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins,
-                                                 const MatchSettings& settings);
+                                                 const SearchSettings& settings);
 
 // Sets each result's q-value from the best hits of all spectra (targets and
 // decoys competing, the most significant first).

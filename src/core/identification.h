@@ -39,8 +39,8 @@ struct Identification {
   double log10EValue = 0.0;  // of the score, for this spectrum against the database
   double randomMatches = 0.0;  // the cut masses one random ladder explains, on average
   int cutMasses = 0;           // the spectrum's cut masses (two readings of each peak)
-  int specificUnits = 0;   // known PTMs
-  int generalShifts = 0;   // unexplained shifts
+  int knownUnits = 0;   // known PTMs
+  int unexplainedShifts = 0;   // unexplained shifts
   int isotopeShift = 0;    // precursor read as this many isotopes (1.00335 Da) heavier than reported
   double precursorMass = 0.0;   // as reported
   double proteoformMass = 0.0;  // neutral monoisotopic mass of the proteoform

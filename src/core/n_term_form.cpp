@@ -1,4 +1,3 @@
-
 #include "core/n_term_form.h"
 
 #include <algorithm>

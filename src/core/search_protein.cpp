@@ -1,4 +1,3 @@
-
 #include "core/search_protein.h"
 
 #include <string_view>

@@ -1,10 +1,7 @@
-
 #include "filter/candidate_filter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <unordered_map>
 
 #include "filter/diagonal_score.h"
 #include "filter/spectrum_cuts.h"
@@ -30,7 +27,8 @@ constexpr std::size_t NOISE_RANK = 10;
 // Paths of up to three steps between diagonals, each step costing one cut.
 constexpr StaircaseSettings STAIRCASE{3, 1, false};
 
-bool better(const FilterHit& a, const FilterHit& b) {
+// The higher filter score first; ties to the earlier protein.
+bool ranksBefore(const FilterHit& a, const FilterHit& b) {
   return a.score != b.score ? a.score > b.score : a.protein < b.protein;
 }
 
@@ -41,25 +39,19 @@ CandidateFilter::CandidateFilter(const std::vector<SearchProtein>& proteins, con
                                  double ppm)
     : proteins_(proteins), index_(index), forms_(forms), ptmMasses_(distinctMasses(ptms)), ppm_(ppm), tags_(proteins) {
   std::sort(ptmMasses_.begin(), ptmMasses_.end());
-  std::unordered_map<std::string_view, std::uint32_t> first;
-  firstWithSequence_.reserve(proteins_.size());
-  for (const SearchProtein& protein : proteins_) {
-    const auto order = static_cast<std::uint32_t>(protein.order);
-    firstWithSequence_.push_back(first.emplace(protein.sequence, order).first->second);
-  }
 }
 
 void CandidateFilter::diagonalsOf(const SearchProtein& protein, double residueMass,
                                   std::vector<double>& offsets) const {
-  const std::vector<double>& P = protein.prefixMasses;
+  const std::vector<double>& prefix = protein.prefixMasses;
   for (const NTermForm form : forms_) {
     const std::optional<NTermFormEffect> effect = effectOn(form, protein.sequence);
     if (!effect) continue;
-    const double start = effect->addedMass - P[static_cast<std::size_t>(effect->removedResidues)];
+    const double start = effect->addedMass - prefix[static_cast<std::size_t>(effect->removedResidues)];
     offsets.push_back(start);
     for (const double ptm : ptmMasses_) offsets.push_back(start + ptm);
   }
-  const double end = residueMass - P.back();
+  const double end = residueMass - prefix.back();
   offsets.push_back(end);
   for (const double ptm : ptmMasses_) offsets.push_back(end - ptm);
 }
@@ -99,7 +91,7 @@ CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double pr
     i = j;
   }
   const std::size_t tagKeep = std::min(TAG_SHORTLIST, tagged.size());
-  std::partial_sort(tagged.begin(), tagged.begin() + static_cast<std::ptrdiff_t>(tagKeep), tagged.end(), better);
+  std::partial_sort(tagged.begin(), tagged.begin() + static_cast<std::ptrdiff_t>(tagKeep), tagged.end(), ranksBefore);
   std::vector<std::uint32_t> shortlist;
   for (std::size_t i = 0; i < tagKeep; ++i) shortlist.push_back(tagged[i].protein);
   for (const FilterHit& hit : ladder) shortlist.push_back(hit.protein);
@@ -127,18 +119,11 @@ CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double pr
     const int score = staircaseScore(proteins_[protein].prefixMasses, cuts, offsets, STAIRCASE, scratch.diagonals);
     if (score > 0) ranked.push_back({protein, static_cast<std::uint32_t>(score)});
   }
-  std::sort(ranked.begin(), ranked.end(), better);
+  std::sort(ranked.begin(), ranked.end(), ranksBefore);
 
-  std::vector<std::uint32_t> distinct;
-  for (const FilterHit& hit : ranked) {
-    const std::uint32_t sequence = firstWithSequence_[hit.protein];
-    if (std::find(distinct.begin(), distinct.end(), sequence) != distinct.end()) continue;
-    distinct.push_back(sequence);
-    if (distinct.size() == NOISE_RANK) {
-      ranking.noise = hit.score;
-      break;
-    }
-  }
+  // Every protein of the search has its own sequence, so the hit of this rank
+  // is the score chance reaches among distinct sequences.
+  if (ranked.size() >= NOISE_RANK) ranking.noise = ranked[NOISE_RANK - 1].score;
   if (ranked.size() > keep) ranked.resize(keep);
   ranking.candidates = std::move(ranked);
   return ranking;

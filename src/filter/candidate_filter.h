@@ -41,9 +41,6 @@ class CandidateFilter {
   CandidateRanking rank(const std::vector<Peak>& peaks, double precursorMass, std::size_t keep,
                         FilterScratch& scratch) const;
 
-  // The first protein of the database with the same sequence as this one.
-  std::uint32_t firstWithSequence(std::uint32_t protein) const { return firstWithSequence_[protein]; }
-
  private:
   void diagonalsOf(const SearchProtein& protein, double residueMass, std::vector<double>& offsets) const;
   void tagClusters(const std::vector<CutCandidate>& cuts, FilterScratch& scratch) const;
@@ -54,7 +51,6 @@ class CandidateFilter {
   std::vector<double> ptmMasses_;  // distinct
   double ppm_;
   TagIndex tags_;
-  std::vector<std::uint32_t> firstWithSequence_;
 };
 
 }  // namespace tessaline::search

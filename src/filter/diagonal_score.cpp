@@ -1,4 +1,3 @@
-
 #include "filter/diagonal_score.h"
 
 #include <algorithm>

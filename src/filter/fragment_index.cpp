@@ -1,4 +1,3 @@
-
 #include "filter/fragment_index.h"
 
 #include <algorithm>
@@ -40,15 +39,15 @@ FragmentIndex::FragmentIndex(const std::vector<SearchProtein>& proteins, const s
     return form == NTermForm::NME || form == NTermForm::NME_ACETYLATION;
   });
   for (const SearchProtein& protein : proteins) {
-    const std::vector<double>& P = protein.prefixMasses;
-    const std::size_t n = protein.sequence.size();
+    const std::vector<double>& prefix = protein.prefixMasses;
+    const std::size_t length = protein.sequence.size();
     const auto id = static_cast<std::uint32_t>(protein.order);
-    for (std::size_t p = 1; p < n; ++p) {
-      prefixes_.push_back({static_cast<float>(P[p]), id * 2});
-      suffixes_.push_back({static_cast<float>(P[n] - P[p]), id});
+    for (std::size_t p = 1; p < length; ++p) {
+      prefixes_.push_back({static_cast<float>(prefix[p]), id * 2});
+      suffixes_.push_back({static_cast<float>(prefix[length] - prefix[p]), id});
     }
-    if (afterMet && n >= 2 && protein.sequence[0] == 'M') {
-      for (std::size_t p = 2; p < n; ++p) prefixes_.push_back({static_cast<float>(P[p] - P[1]), id * 2 + 1});
+    if (afterMet && length >= 2 && protein.sequence[0] == 'M') {
+      for (std::size_t p = 2; p < length; ++p) prefixes_.push_back({static_cast<float>(prefix[p] - prefix[1]), id * 2 + 1});
     }
   }
   sortEntries(prefixes_);

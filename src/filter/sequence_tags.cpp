@@ -1,4 +1,3 @@
-
 #include "filter/sequence_tags.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 // every cut).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "spectrum/cut_candidate.h"
@@ -16,6 +17,14 @@ namespace tessaline::search {
 inline constexpr double C_ION_OFFSET = 17.02635;
 inline constexpr double Z_ION_OFFSET = -16.01872;
 inline constexpr double Z_ION_SUFFIX_OFFSET = 18.010563 + Z_ION_OFFSET;
+
+// The typeIdx of a cut candidate read from a peak: the peak as a c ion or as a
+// z ion (boundaries have -1).
+inline constexpr std::int32_t C_READING = 0;
+inline constexpr std::int32_t Z_READING = 1;
+
+// Whether the cut's peak holds the C-terminal side of the cut (a z ion).
+inline bool isSuffix(const CutCandidate& cut) { return cut.typeIdx == Z_READING; }
 
 struct CutFrame {
   double precursorMass = 0.0;  // neutral, daltons

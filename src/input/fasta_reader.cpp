@@ -1,4 +1,3 @@
-
 #include "input/fasta_reader.h"
 
 #include <string_view>

@@ -1,4 +1,3 @@
-
 #include "input/fixed_modifications.h"
 
 #include <algorithm>

@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace tessaline::search {
+#include "core/search_settings.h"
 
-struct FixedModification {
-  char residue = 'C';
-  double mass = 0.0;
-  std::string name;  // Unimod name, or empty to write the mass
-};
+namespace tessaline::search {
 
 // "C57", "C58" or "RESIDUE:MASS" (for example "C:57.021464"), comma-separated;
 // nothing (and the fault in `fault`) when an item is neither.

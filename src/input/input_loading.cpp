@@ -1,4 +1,3 @@
-
 #include "input/input_loading.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-
 #include "input/installed_ptms.h"
 
 #include <filesystem>

@@ -1,4 +1,3 @@
-
 #include "input/msalign_reader.h"
 
 #include <array>

@@ -1,4 +1,3 @@
-
 #include "input/search_inputs.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "chem/ptm_definition.h"
 #include "core/n_term_form.h"
 #include "core/search_protein.h"
-#include "input/fixed_modifications.h"
+#include "core/search_settings.h"
 #include "input/protein_entry.h"
 
 namespace tessaline::search {

@@ -1,4 +1,3 @@
-
 #include "match/search_run.h"
 
 #include <atomic>

@@ -1,4 +1,3 @@
-
 #include "match/spectrum_search.h"
 
 #include <algorithm>
@@ -7,10 +6,10 @@ namespace tessaline::search {
 namespace {
 
 // Candidates are aligned while their filter score is within this fraction of
-// the way from the best down to chance (near ties: copies of a sequence,
-// paralogs, or nothing above chance)...
+// the way from the best down to chance (near ties: paralogs, or nothing above
+// chance)...
 constexpr double NEAR_FRACTION = 0.1;
-// ...and at most this many distinct sequences.
+// ...and at most this many.
 constexpr std::size_t MAX_ALIGNED = 3;
 
 }  // namespace
@@ -22,7 +21,7 @@ SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const
       matcher_(matcher),
       model_(model),
       keep_(candidatesPerSpectrum),
-      filter_(proteins, index, matcher.settings().forms, matcher.ptms(), matcher.settings().ppm) {}
+      filter_(proteins, index, matcher.settings().nTermForms, matcher.ptms(), matcher.settings().ppm) {}
 
 SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch& scratch) const {
   SpectrumResult result;
@@ -42,14 +41,13 @@ SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
     const ChanceLevel chance = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
-    std::vector<std::uint32_t> aligned;
+    std::size_t aligned = 0;
     for (const FilterHit& hit : result.candidates) {
-      // Proteins behind the filter's best are not aligned, nor a second copy
-      // of one sequence.
-      if (hit.score < threshold || aligned.size() == MAX_ALIGNED) break;
-      const std::uint32_t sequence = filter_.firstWithSequence(hit.protein);
-      if (std::find(aligned.begin(), aligned.end(), sequence) != aligned.end()) continue;
-      aligned.push_back(sequence);
+      // Proteins behind the filter's best are not aligned. Every sequence is
+      // one protein (repeats are merged, decoys repeat none), so each
+      // candidate is aligned at most once.
+      if (hit.score < threshold || aligned == MAX_ALIGNED) break;
+      ++aligned;
       std::optional<Identification> id =
           matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats);
       if (!id) continue;

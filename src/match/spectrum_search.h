@@ -26,8 +26,6 @@ class SpectrumSearch {
 
   SpectrumResult run(const SearchSpectrum& spectrum, FilterScratch& scratch) const;
 
-  const CandidateFilter& filter() const { return filter_; }
-
  private:
   const std::vector<SearchProtein>& proteins_;
   const ProteoformMatcher& matcher_;

@@ -1,4 +1,3 @@
-
 #include "output/proforma.h"
 
 #include <cstdio>

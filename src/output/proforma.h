@@ -11,7 +11,7 @@
 #include "chem/ptm_definition.h"
 #include "core/identification.h"
 #include "core/search_protein.h"
-#include "input/fixed_modifications.h"
+#include "core/search_settings.h"
 
 namespace tessaline::search {
 

@@ -1,8 +1,9 @@
-
 #include "output/proteoform_groups.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "confidence/identified.h"
 
 namespace tessaline::search {
 
@@ -28,7 +29,7 @@ std::vector<ProteoformGroup> groupProteoforms(const std::vector<SpectrumResult>&
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const SpectrumResult& result = results[i];
-    if (result.best && !proteins[result.best->protein].decoy && result.qValue <= fdr) order.push_back(i);
+    if (identified(result, proteins, fdr)) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return results[a].best->log10EValue < results[b].best->log10EValue;

@@ -78,10 +78,10 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
     const SearchProtein& protein = context.proteins[id.protein];
     const double corrected = id.precursorMass - id.isotopeShift * ISOTOPE_SPACING;
     const std::string error =
-        id.generalShifts > 0 ? "NA" : fixed((corrected - id.proteoformMass) / id.proteoformMass * 1e6, 2);
+        id.unexplainedShifts > 0 ? "NA" : fixed((corrected - id.proteoformMass) / id.proteoformMass * 1e6, 2);
     out << cell(spectrum.id) << '\t' << cell(spectrum.scans) << '\t' << protein.accession << '\t'
         << (protein.decoy ? 1 : 0) << '\t' << id.firstResidue << '\t' << id.lastResidue << '\t'
-        << proformaOf(id, protein, context.ptms, context.fixed) << '\t' << id.score << '\t'
+        << proformaOf(id, protein, context.ptms, context.settings.fixedMods) << '\t' << id.score << '\t'
         << eValueText(id.log10EValue) << '\t' << qValueText(results[i].qValue) << '\t' << fixed(id.precursorMass, 4)
         << '\t' << fixed(id.proteoformMass, 4) << '\t' << error << '\t' << id.fragments.size() << '\t'
         << cell(knownShiftsText(id, context.ptms)) << '\t' << unexplainedShiftsText(id) << '\t' << nameOf(id.nTermForm)
@@ -91,7 +91,7 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
 }
 
 void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out) {
-  const std::vector<ProteoformGroup> groups = groupProteoforms(results, context.proteins, context.fdr, context.ppm);
+  const std::vector<ProteoformGroup> groups = groupProteoforms(results, context.proteins, context.fdr, context.settings.ppm);
   out << "proteoform_id\tprotein\tfirst_residue\tlast_residue\tproteoform\tproteoform_mass\tbest_score\te_value"
          "\tq_value\tspectra\tspectrum_ids\tdescription\tother_proteins\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -105,7 +105,7 @@ void writeProteoformTable(const ResultContext& context, const std::vector<Spectr
       ids += cell(context.spectra[results[member].best->spectrum].id);
     }
     out << g + 1 << '\t' << protein.accession << '\t' << id.firstResidue << '\t' << id.lastResidue << '\t'
-        << proformaOf(id, protein, context.ptms, context.fixed) << '\t' << fixed(id.proteoformMass, 4) << '\t'
+        << proformaOf(id, protein, context.ptms, context.settings.fixedMods) << '\t' << fixed(id.proteoformMass, 4) << '\t'
         << id.score << '\t' << eValueText(id.log10EValue) << '\t' << qValueText(best.qValue) << '\t' << members.size()
         << '\t' << ids << '\t' << cell(protein.description) << '\t' << otherProteins(protein) << '\n';
   }

@@ -10,6 +10,7 @@
 
 #include "chem/ptm_definition.h"
 #include "core/search_protein.h"
+#include "core/search_settings.h"
 #include "core/search_spectrum.h"
 #include "core/spectrum_result.h"
 #include "output/proforma.h"
@@ -21,9 +22,8 @@ struct ResultContext {
   const std::vector<SearchSpectrum>& spectra;
   const std::vector<SearchProtein>& proteins;
   const std::vector<PtmDefinition>& ptms;
-  const std::vector<FixedModification>& fixed;
-  double fdr = 0.01;  // identifications: target hits with a q-value at most this
-  double ppm = 10.0;  // proteoforms of one group weigh the same within this
+  const SearchSettings& settings;  // its fixed modifications; proteoforms of one group weigh the same within its ppm
+  double fdr;                      // identifications: target hits with a q-value at most this
 };
 
 void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out);

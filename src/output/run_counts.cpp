@@ -1,5 +1,7 @@
 #include "output/run_counts.h"
 
+#include "confidence/identified.h"
+
 namespace tessaline::search {
 
 RunCounts countRun(const std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins, double fdr) {
@@ -7,8 +9,11 @@ RunCounts countRun(const std::vector<SpectrumResult>& results, const std::vector
   for (const SpectrumResult& result : results) {
     if (!result.problem.empty()) ++counts.failed;
     if (result.best) ++counts.hits;
-    if (result.best && result.qValue <= fdr)
-      ++(proteins[result.best->protein].decoy ? counts.decoysAbove : counts.identified);
+    if (identified(result, proteins, fdr)) {
+      ++counts.identified;
+    } else if (passesCutOff(result, fdr)) {
+      ++counts.decoysAbove;
+    }
     counts.stats.fills += result.stats.fills;
     counts.stats.tooLarge += result.stats.tooLarge;
   }

@@ -40,7 +40,7 @@ void writeBest(std::ostream& out, const search::Identification& best) {
   writeLine(out, "best", numberText(best.spectrum), numberText(best.precursor), numberText(best.protein),
             search::nameOf(best.nTermForm), numberText(best.firstResidue), numberText(best.lastResidue),
             numberText(best.score), numberText(best.log10EValue), numberText(best.randomMatches),
-            numberText(best.cutMasses), numberText(best.specificUnits), numberText(best.generalShifts),
+            numberText(best.cutMasses), numberText(best.knownUnits), numberText(best.unexplainedShifts),
             numberText(best.isotopeShift), numberText(best.precursorMass), numberText(best.proteoformMass),
             numberText(best.shifts.size()), numberText(best.fragments.size()));
   for (const search::PlacedShift& shift : best.shifts) {
@@ -181,11 +181,12 @@ class HitsReader {
     expectLine("tool", 1);
     hits.toolVersion = text(1, "version");
     expectLine("settings", 6);
-    hits.settings.maxSpecific = number<int>(1, "max specific");
-    hits.settings.maxGeneral = number<int>(2, "max general");
+    hits.settings.maxKnown = number<int>(1, "max specific");
+    hits.settings.maxUnexplained = number<int>(2, "max general");
     hits.settings.ppm = number<double>(3, "ppm");
-    hits.settings.nTermForms = text(4, "N-terminal forms");
-    hits.settings.fixedMods = text(5, "fixed modifications");
+    hits.settings.nTermForms.clear();
+    hits.settings.nTermFormsText = text(4, "N-terminal forms");
+    hits.settings.fixedModsText = text(5, "fixed modifications");
     hits.settings.candidates = number<std::size_t>(6, "candidates");
     hits.inputs.spectra = readInput("spectra");
     hits.inputs.database = readInput("database");
@@ -291,8 +292,8 @@ class HitsReader {
     best.log10EValue = number<double>(8, "log10 E-value");
     best.randomMatches = number<double>(9, "random matches");
     best.cutMasses = number<int>(10, "cut masses");
-    best.specificUnits = number<int>(11, "specific units");
-    best.generalShifts = number<int>(12, "general shifts");
+    best.knownUnits = number<int>(11, "specific units");
+    best.unexplainedShifts = number<int>(12, "general shifts");
     best.isotopeShift = number<int>(13, "isotope shift");
     best.precursorMass = number<double>(14, "precursor mass");
     best.proteoformMass = number<double>(15, "proteoform mass");
@@ -363,9 +364,9 @@ class HitsReader {
 void writeHitsFile(const HitsFile& hits, std::ostream& out) {
   writeLine(out, MAGIC, numberText(HITS_FILE_VERSION));
   writeLine(out, "tool", escapedField(hits.toolVersion));
-  const ShardSettings& settings = hits.settings;
-  writeLine(out, "settings", numberText(settings.maxSpecific), numberText(settings.maxGeneral),
-            numberText(settings.ppm), escapedField(settings.nTermForms), escapedField(settings.fixedMods),
+  const search::SearchSettings& settings = hits.settings;
+  writeLine(out, "settings", numberText(settings.maxKnown), numberText(settings.maxUnexplained),
+            numberText(settings.ppm), escapedField(settings.nTermFormsText), escapedField(settings.fixedModsText),
             numberText(settings.candidates));
   writeInput(out, "spectra", hits.inputs.spectra);
   writeInput(out, "database", hits.inputs.database);

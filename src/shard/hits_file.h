@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search_settings.h"
 #include "core/search_spectrum.h"
 #include "core/spectrum_result.h"
 #include "input/search_inputs.h"
@@ -54,19 +55,6 @@
 namespace tessaline::shard {
 
 inline constexpr int HITS_FILE_VERSION = 1;
-
-// The settings that change what a search finds; shards merge only when theirs
-// are the same.
-struct ShardSettings {
-  int maxSpecific = 0;
-  int maxGeneral = 0;
-  double ppm = 0.0;
-  std::string nTermForms;  // as given, for example "NONE,NME"
-  std::string fixedMods;
-  std::size_t candidates = 0;  // per spectrum
-
-  bool operator==(const ShardSettings&) const = default;
-};
 
 // The files the shard searched. The name `spectra` on HitsFile is taken by
 // the searched spectra themselves, so the three are grouped here.
@@ -91,7 +79,10 @@ struct ShardSkipped {
 
 struct HitsFile {
   std::string toolVersion;
-  ShardSettings settings;
+  // What the shard was searched with; shards merge only when theirs are the
+  // same. The lists are kept as given (nTermFormsText, fixedModsText) and read
+  // back so; the parsed lists are left empty for the merge to fill.
+  search::SearchSettings settings;
   ShardInputs inputs;
   std::size_t firstBlock = 0, endBlock = 0;  // the shard holds blocks [firstBlock, endBlock) of the run
   std::size_t runBlocks = 0;                 // blocks in the whole msalign file

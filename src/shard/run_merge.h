@@ -31,7 +31,7 @@ struct MergedRun {
 
 struct MergedShards {
   std::string toolVersion;
-  ShardSettings settings;
+  search::SearchSettings settings;
   InputFingerprint database;
   InputFingerprint ptms;
   std::vector<MergedRun> runs;  // in the order their first shard was given

@@ -103,18 +103,16 @@ TEST(CandidateFilter, TagsFindAProteinNeitherLadderHolds) {
   EXPECT_GE(first, 18);
 }
 
-TEST(CandidateFilter, ScratchReuseAndCopiesOfASequenceDoNotChangeTheRanking) {
+TEST(CandidateFilter, ScratchReuseDoesNotChangeTheRankingAndTiesGoToTheEarlierProtein) {
   FilterCase c;
-  // Protein 400 is a copy of protein 7: the two score alike, the first wins the
-  // tie.
+  // Protein 400 is a copy of protein 7 (the search merges such copies before
+  // it starts; here the copy only makes a tie): the two score alike, the
+  // first wins the tie.
   SearchProtein copy = c.proteins[7];
   copy.order = c.proteins.size();
   c.proteins.push_back(copy);
   const FragmentIndex index(c.proteins, ALL_FORMS);
   const CandidateFilter filter(c.proteins, index, ALL_FORMS, testing::commonPtms(c.config), 10.0);
-  EXPECT_EQ(filter.firstWithSequence(400), 7u);
-  EXPECT_EQ(filter.firstWithSequence(7), 7u);
-  EXPECT_EQ(filter.firstWithSequence(8), 8u);
 
   const auto form = testing::proteoformOf(c.proteins[7], testing::hardProteoformKinds()[0], c.random);
   const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.3, 50);

@@ -10,18 +10,14 @@
 namespace tessaline::search {
 namespace {
 
-MatchSettings defaultSettings() {
-  MatchSettings settings;
-  settings.forms = {NTermForm::NONE, NTermForm::NME, NTermForm::NME_ACETYLATION, NTermForm::M_ACETYLATION};
-  return settings;
-}
+SearchSettings defaultSettings() { return SearchSettings{}; }
 
 TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
   const Config config = searchConfig({});
   std::mt19937 random(5);
   const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
-  MatchSettings settings = defaultSettings();
-  settings.maxGeneral = 2;
+  SearchSettings settings = defaultSettings();
+  settings.maxUnexplained = 2;
   const confidence::RandomMatchModel model = randomMatchModelFor(proteins, settings);
   const ProteoformMatcher matcher(config, {}, settings, model);
   for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
@@ -37,7 +33,7 @@ TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
       EXPECT_EQ(id->firstResidue, form.first) << label;
       EXPECT_EQ(id->lastResidue, form.last) << label;
       EXPECT_EQ(effectOn(id->nTermForm, truth.sequence)->addedMass, kind.nTermMass) << label;
-      ASSERT_EQ(id->generalShifts, static_cast<int>(kind.shifts.size()))
+      ASSERT_EQ(id->unexplainedShifts, static_cast<int>(kind.shifts.size()))
           << label << ": " << proformaOf(*id, truth, {}, {}) << " score " << id->score << " first " << id->firstResidue
           << " last " << id->lastResidue << " " << nameOf(id->nTermForm);
       ASSERT_EQ(id->shifts.size(), form.shifts.size()) << label;
@@ -101,7 +97,7 @@ TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
   const auto id = matcher.match(spectrum, 0, 1, proteins[0], chanceLevelOf(spectrum.peaks, corrected, 10.0, model),
                                 stats);
   ASSERT_TRUE(id);
-  EXPECT_EQ(id->generalShifts, 0);
+  EXPECT_EQ(id->unexplainedShifts, 0);
   EXPECT_EQ(id->nTermForm, NTermForm::NME);
 }
 

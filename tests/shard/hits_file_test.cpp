@@ -1,5 +1,3 @@
-#include "shard/hits_file.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,7 +10,9 @@
 #include <vector>
 
 #include "common/input_error.h"
+#include "shard/hits_file.h"
 #include "support/capture.h"
+#include "support/search_fixtures.h"
 
 namespace tessaline::shard {
 namespace {
@@ -52,7 +52,7 @@ ShardSpectrum spectrumAt(std::size_t block, std::size_t order, std::string id, s
 HitsFile awkwardHits() {
   HitsFile hits;
   hits.toolVersion = "1.0-dev\t(local)";
-  hits.settings = {3, 2, 0.1 + 0.2, "NONE,NME,NME_ACETYLATION", "C57:carbamidomethyl\\C", 25};
+  hits.settings = search::testing::shardSettings(3, 2, 0.1 + 0.2, "NONE,NME,NME_ACETYLATION", "C57:carbamidomethyl\\C", 25);
   hits.inputs.spectra = {"run one.msalign", 123456789012ull, 0xcbf29ce484222325ull};
   hits.inputs.database = {"db\tx.fasta", 0, 0};
   hits.inputs.ptms = {"", std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max()};
@@ -83,8 +83,8 @@ HitsFile awkwardHits() {
   best.log10EValue = -INF;
   best.randomMatches = 0.1 + 0.7;
   best.cutMasses = 212;
-  best.specificUnits = 3;
-  best.generalShifts = 1;
+  best.knownUnits = 3;
+  best.unexplainedShifts = 1;
   best.isotopeShift = std::numeric_limits<int>::min();
   best.precursorMass = 11301.473829105731;
   best.proteoformMass = 11300.470479105731;
@@ -133,8 +133,8 @@ void expectSameIdentification(const Identification& a, const Identification& b) 
   expectSameBits(a.log10EValue, b.log10EValue, "log10 E-value");
   expectSameBits(a.randomMatches, b.randomMatches, "random matches");
   EXPECT_EQ(a.cutMasses, b.cutMasses);
-  EXPECT_EQ(a.specificUnits, b.specificUnits);
-  EXPECT_EQ(a.generalShifts, b.generalShifts);
+  EXPECT_EQ(a.knownUnits, b.knownUnits);
+  EXPECT_EQ(a.unexplainedShifts, b.unexplainedShifts);
   EXPECT_EQ(a.isotopeShift, b.isotopeShift);
   expectSameBits(a.precursorMass, b.precursorMass, "precursor mass");
   expectSameBits(a.proteoformMass, b.proteoformMass, "proteoform mass");
@@ -188,11 +188,11 @@ TEST(HitsFile, EveryFieldComesBackExactly) {
   const HitsFile back = readBack(written(hits));
 
   EXPECT_EQ(back.toolVersion, hits.toolVersion);
-  EXPECT_EQ(back.settings.maxSpecific, hits.settings.maxSpecific);
-  EXPECT_EQ(back.settings.maxGeneral, hits.settings.maxGeneral);
+  EXPECT_EQ(back.settings.maxKnown, hits.settings.maxKnown);
+  EXPECT_EQ(back.settings.maxUnexplained, hits.settings.maxUnexplained);
   expectSameBits(back.settings.ppm, hits.settings.ppm, "ppm");
-  EXPECT_EQ(back.settings.nTermForms, hits.settings.nTermForms);
-  EXPECT_EQ(back.settings.fixedMods, hits.settings.fixedMods);
+  EXPECT_EQ(back.settings.nTermFormsText, hits.settings.nTermFormsText);
+  EXPECT_EQ(back.settings.fixedModsText, hits.settings.fixedModsText);
   EXPECT_EQ(back.settings.candidates, hits.settings.candidates);
   EXPECT_EQ(back.inputs.spectra, hits.inputs.spectra);
   EXPECT_EQ(back.inputs.database, hits.inputs.database);
@@ -238,7 +238,7 @@ std::string joined(const std::vector<std::string>& fields) {
 HitsFile smallHits() {
   HitsFile hits;
   hits.toolVersion = "1.0";
-  hits.settings = {2, 1, 10.0, "NONE,NME", "C57", 20};
+  hits.settings = search::testing::shardSettings(2, 1, 10.0, "NONE,NME", "C57", 20);
   hits.inputs.spectra = {"run.msalign", 1000, 0xff};
   hits.inputs.database = {"db.fasta", 2000, 0x0123456789abcdefull};
   hits.inputs.ptms = {"ptms.txt", 30, 0xfedcba9876543210ull};
@@ -260,7 +260,7 @@ HitsFile smallHits() {
   best.log10EValue = -3.5;
   best.randomMatches = 0.25;
   best.cutMasses = 4;
-  best.specificUnits = 1;
+  best.knownUnits = 1;
   best.precursorMass = 1000.5;
   best.proteoformMass = 999.5;
   best.shifts = {{3, 4, 15.994915, true, {2, 5}}};

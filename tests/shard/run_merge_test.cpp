@@ -1,5 +1,3 @@
-#include "shard/run_merge.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +5,9 @@
 #include <vector>
 
 #include "common/input_error.h"
+#include "shard/run_merge.h"
 #include "support/capture.h"
+#include "support/search_fixtures.h"
 
 namespace tessaline::shard {
 namespace {
@@ -22,7 +22,7 @@ NamedHits shard(const std::string& path, const std::string& run, std::size_t fir
   NamedHits named{path, {}};
   HitsFile& hits = named.hits;
   hits.toolVersion = "1.0";
-  hits.settings = {2, 1, 10.0, "NONE,NME", "", 10};
+  hits.settings = search::testing::shardSettings(2, 1, 10.0, "NONE,NME", "", 10);
   hits.inputs = {{run, 100, 1}, {"db.fasta", 50, 2}, {"ptms.txt", 10, 3}};
   hits.firstBlock = first;
   hits.endBlock = end;

@@ -8,11 +8,26 @@
 #include <vector>
 
 #include "core/search_protein.h"
+#include "core/search_settings.h"
 #include "input/search_inputs.h"
 #include "support/fixtures.h"
 #include "support/synthetic_proteoform.h"
 
 namespace tessaline::search::testing {
+
+// Settings as a shard's hits file holds them: the lists as given, unparsed.
+inline SearchSettings shardSettings(int maxKnown, int maxUnexplained, double ppm, const std::string& nTermForms,
+                                    const std::string& fixedMods, std::size_t candidates) {
+  SearchSettings settings;
+  settings.maxKnown = maxKnown;
+  settings.maxUnexplained = maxUnexplained;
+  settings.ppm = ppm;
+  settings.nTermForms.clear();
+  settings.nTermFormsText = nTermForms;
+  settings.fixedModsText = fixedMods;
+  settings.candidates = candidates;
+  return settings;
+}
 
 inline std::vector<SearchProtein> randomDatabase(const Config& config, std::mt19937& random, int count) {
   std::vector<SearchProtein> proteins;

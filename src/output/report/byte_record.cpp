@@ -1,4 +1,3 @@
-
 #include "output/report/byte_record.h"
 
 namespace tessaline::report {

@@ -1,4 +1,3 @@
-
 #include "output/report/fragment_map.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-
 #include "output/report/identification_detail.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-
 #include "output/report/identification_map.h"
 
 #include "output/proforma.h"

@@ -1,4 +1,3 @@
-
 #include "output/report/json_writer.h"
 
 #include <algorithm>

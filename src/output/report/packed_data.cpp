@@ -1,4 +1,3 @@
-
 #include "output/report/packed_data.h"
 
 #include <zlib.h>

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "confidence/identified.h"
 #include "output/proforma.h"
 #include "output/proteoform_groups.h"
 #include "output/report/byte_record.h"
@@ -34,7 +35,7 @@ void writeRun(JsonWriter& json, const search::ResultContext& context, const std:
               const ReportRun& run) {
   const search::RunCounts counts = search::countRun(results, context.proteins, context.fdr);
   std::string forms;
-  for (const search::NTermForm form : run.nTermForms) {
+  for (const search::NTermForm form : context.settings.nTermForms) {
     if (!forms.empty()) forms += ',';
     forms += nameOf(form);
   }
@@ -52,11 +53,11 @@ void writeRun(JsonWriter& json, const search::ResultContext& context, const std:
   json.key("identified").integer(static_cast<std::int64_t>(counts.identified));
   json.key("decoys_above").integer(static_cast<std::int64_t>(counts.decoysAbove));
   json.key("fdr").string(search::qValueText(context.fdr));
-  json.key("ppm").number(context.ppm, 2);
-  json.key("max_specific").integer(run.maxSpecific);
-  json.key("max_general").integer(run.maxGeneral);
+  json.key("ppm").number(context.settings.ppm, 2);
+  json.key("max_specific").integer(context.settings.maxKnown);
+  json.key("max_general").integer(context.settings.maxUnexplained);
   json.key("n_term_forms").string(forms);
-  json.key("fixed_modifications").string(fixedModsText(context.fixed));
+  json.key("fixed_modifications").string(fixedModsText(context.settings.fixedMods));
   json.endObject();
 }
 
@@ -72,24 +73,24 @@ void writeIdentification(JsonWriter& json, const search::ResultContext& context,
   json.key("protein").integer(static_cast<std::int64_t>(proteinRef));
   json.key("first").integer(id.firstResidue);
   json.key("last").integer(id.lastResidue);
-  json.key("proteoform").string(search::proformaOf(id, protein, context.ptms, context.fixed));
+  json.key("proteoform").string(search::proformaOf(id, protein, context.ptms, context.settings.fixedMods));
   json.key("score").integer(id.score);
   json.key("e_value").string(search::eValueText(id.log10EValue));
   json.key("log10_e").number(id.log10EValue, 4);
   json.key("q_value").string(search::qValueText(result.qValue));
   json.key("q").number(result.qValue, 8);
-  json.key("identified").boolean(!protein.decoy && result.qValue <= context.fdr);
+  json.key("identified").boolean(search::identified(result, context.proteins, context.fdr));
   json.key("precursor_mass").number(id.precursorMass, 4);
   json.key("proteoform_mass").number(id.proteoformMass, 4);
   json.key("error_ppm");
-  if (id.generalShifts > 0) {
+  if (id.unexplainedShifts > 0) {
     json.null();
   } else {
     json.number((corrected - id.proteoformMass) / id.proteoformMass * 1e6, 2);
   }
   json.key("isotope_shift").integer(id.isotopeShift);
-  json.key("specific").integer(id.specificUnits);
-  json.key("general").integer(id.generalShifts);
+  json.key("specific").integer(id.knownUnits);
+  json.key("general").integer(id.unexplainedShifts);
   json.key("n_term").string(nameOf(id.nTermForm));
   json.key("known_shifts").string(search::knownShiftsText(id, context.ptms));
   json.key("unexplained_shifts").string(search::unexplainedShiftsText(id));
@@ -151,7 +152,7 @@ ReportData reportData(const search::ResultContext& context, const std::vector<Sp
   // first; each names its identifications by their place in the list above.
   json.key("proteoforms").beginArray();
   for (const search::ProteoformGroup& group :
-       search::groupProteoforms(results, context.proteins, context.fdr, context.ppm)) {
+       search::groupProteoforms(results, context.proteins, context.fdr, context.settings.ppm)) {
     json.beginObject();
     json.key("best").integer(static_cast<std::int64_t>(idOfResult[group.best]));
     json.key("members").beginArray();

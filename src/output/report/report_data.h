@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/n_term_form.h"
 #include "core/spectrum_result.h"
 #include "output/result_tables.h"
 
@@ -26,9 +25,6 @@ struct ReportRun {
   std::size_t proteinsRead = 0;
   std::size_t proteinsSkipped = 0;
   std::size_t proteinsSearched = 0;  // distinct target sequences
-  int maxSpecific = 0;
-  int maxGeneral = 0;
-  std::vector<search::NTermForm> nTermForms;
 };
 
 // Hits per chunk of detail records.

@@ -1,4 +1,3 @@
-
 #include "output/report/report_page.h"
 
 #include <stdexcept>

@@ -22,7 +22,7 @@ struct SmallRun {
   std::vector<SearchSpectrum> spectra;
   std::vector<SearchProtein> proteins;
   std::vector<PtmDefinition> ptms;
-  std::vector<search::FixedModification> fixed;
+  search::SearchSettings settings;
   std::vector<SpectrumResult> results;
   ReportRun run;
 
@@ -52,7 +52,7 @@ struct SmallRun {
     id.lastResidue = 6;
     id.score = 2;
     id.log10EValue = -3.5;
-    id.specificUnits = 1;
+    id.knownUnits = 1;
     id.precursorMass = 800.4;
     id.proteoformMass = 800.39;
     id.shifts = {{3, 4, 79.966331, true, {0}}};
@@ -66,7 +66,7 @@ struct SmallRun {
     decoy.lastResidue = 6;
     decoy.score = 1;
     decoy.log10EValue = 0.25;
-    decoy.generalShifts = 1;
+    decoy.unexplainedShifts = 1;
     decoy.precursorMass = 900.0;
     decoy.proteoformMass = 900.0;
     decoy.shifts = {{2, 3, -12.5, false, {}}};
@@ -82,12 +82,10 @@ struct SmallRun {
     run.proteinsRead = 2;
     run.proteinsSkipped = 1;
     run.proteinsSearched = 1;
-    run.maxSpecific = 2;
-    run.maxGeneral = 1;
-    run.nTermForms = {search::NTermForm::NONE, search::NTermForm::NME_ACETYLATION};
+    settings.nTermForms = {search::NTermForm::NONE, search::NTermForm::NME_ACETYLATION};
   }
 
-  search::ResultContext context() const { return {spectra, proteins, ptms, fixed, 0.01, 10.0}; }
+  search::ResultContext context() const { return {spectra, proteins, ptms, settings, 0.01}; }
 };
 
 TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {

@@ -1,0 +1,45 @@
+#include "cli/run_inputs.h"
+
+#include <filesystem>
+
+#include "confidence/decoy_proteins.h"
+#include "input/fasta_reader.h"
+#include "input/input_loading.h"
+
+namespace tessaline::search {
+
+PreparedDatabase prepareDatabase(const std::string& databasePath, const std::string& ptmPath,
+                                 const SearchSettings& settings) {
+  PreparedDatabase database;
+  database.config = searchConfig(settings.fixedMods);
+  const std::vector<PtmDefinition> filePtms = readSearchPtms(ptmPath, database.config);
+  const std::vector<database::ProteinEntry> entries = database::readFastaFile(databasePath);
+  PreparedProteins prepared = prepareProteins(entries, database.config);
+  database.proteinsRead = entries.size();
+  database.targets = prepared.proteins.size();
+  for (const SearchProtein& protein : prepared.proteins) database.sameSequence += protein.sameSequence.size();
+  database.proteins = std::move(prepared.proteins);
+  database.skippedProteins = std::move(prepared.skipped);
+  addDecoys(database.proteins, database.config);
+  database.ptms = alignedPtms(filePtms, settings.nTermForms);
+  return database;
+}
+
+report::ReportRun reportRunOf(const PreparedDatabase& database, const std::string& spectraFile,
+                              const std::string& databaseFile, const std::string& ptmFile, std::size_t spectraRead,
+                              std::size_t spectraSkipped) {
+  namespace fs = std::filesystem;
+  report::ReportRun run;
+  run.version = TESSALINE_VERSION;
+  run.spectraFile = fs::path(spectraFile).filename().string();
+  run.databaseFile = fs::path(databaseFile).filename().string();
+  run.ptmFile = fs::path(ptmFile).filename().string();
+  run.spectraRead = spectraRead;
+  run.spectraSkipped = spectraSkipped;
+  run.proteinsRead = database.proteinsRead;
+  run.proteinsSkipped = database.skippedProteins.size();
+  run.proteinsSearched = database.targets;
+  return run;
+}
+
+}  // namespace tessaline::search

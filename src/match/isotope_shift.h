@@ -1,0 +1,15 @@
+// Which isotope of the precursor the instrument reported.
+#pragma once
+
+#include <vector>
+
+#include "spectrum/peak_list.h"
+
+namespace tessaline::search {
+
+// How many isotopes (1.00335 Da) heavier than the true mass the reported
+// precursor is: -1, 0 or 1, from the c and z readings of one cut that agree
+// only at the right mass. 0 unless another shift is clearly better.
+int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double ppm);
+
+}  // namespace tessaline::search

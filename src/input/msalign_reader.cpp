@@ -89,47 +89,28 @@ void MsalignReader::header(long number, std::string_view text, Spectrum& spectru
   const std::string& key = field.key;
   const std::string& value = field.value;
 
-  // A list the search does not need: left empty rather than refused.
-  const auto optionalList = [&](auto& values, auto read) {
-    values.clear();
-    std::string_view bad;
-    if (value.empty() || !readList(value, read, values, bad)) values.clear();
-  };
-
   if (key == "SCANS") {
     spectrum.scans = value;
   } else if (key == "ACTIVATION") {
     spectrum.activation = value;
-  } else if (key == "RETENTION_TIME") {
-    spectrum.retentionTimeText = value;
-    spectrum.retentionTime.reset();
-    double time = 0.0;
-    if (readWholeDouble(value, time)) spectrum.retentionTime = time;
   } else if (key == "PRECURSOR_MASS") {
     spectrum.precursorMassText = value;
     spectrum.precursorMasses.clear();
     std::string_view bad;
     if (!readList(value, readPositive, spectrum.precursorMasses, bad))
       fail(number, "PRECURSOR_MASS is not a positive number: " + quotedForMessage(bad));
-  } else if (key == "PRECURSOR_MZ") {
-    optionalList(spectrum.precursorMzs, readPositive);
-  } else if (key == "PRECURSOR_CHARGE") {
-    optionalList(spectrum.precursorCharges, readWholeInt);
-  } else if (key == "PRECURSOR_INTENSITY") {
-    optionalList(spectrum.precursorIntensities, readWholeDouble);
   }
 }
 
 void MsalignReader::peak(long number, std::string_view text, Spectrum& spectrum) {
   std::size_t pos = 0;
-  std::array<std::string_view, 3> fields;
+  std::array<std::string_view, 2> fields;
   for (std::string_view& field : fields) field = nextField(text, pos);
   if (fields[1].empty()) fail(number, "peak line needs a mass and an intensity");
   Peak peak;
   if (!readWholeDouble(fields[0], peak.mass)) fail(number, "peak mass is not a number: " + quotedForMessage(fields[0]));
   if (!readWholeDouble(fields[1], peak.intensity))
     fail(number, "peak intensity is not a number: " + quotedForMessage(fields[1]));
-  if (!readWholeInt(fields[2], peak.charge)) peak.charge = 0;
   peak.massText = fields[0];
   peak.intensityText = fields[1];
   spectrum.peaks.push_back(std::move(peak));
@@ -144,18 +125,6 @@ void MsalignReader::end(Spectrum& spectrum) {
   const auto [seen, isNew] = idLines_.emplace(spectrum.id, id->line);
   if (!isNew)
     fail(id->line, "duplicate ID " + spectrum.id + " (first at line " + std::to_string(seen->second) + ")");
-}
-
-std::vector<Spectrum> readMsalign(std::istream& in, const std::string& name) {
-  MsalignReader reader(in, name);
-  std::vector<Spectrum> spectra;
-  for (Spectrum spectrum; reader.next(spectrum);) spectra.push_back(std::move(spectrum));
-  return spectra;
-}
-
-std::vector<Spectrum> readMsalignFile(const std::string& path) {
-  std::ifstream in = openInputFile(path);
-  return readMsalign(in, path);
 }
 
 }  // namespace tessaline::msalign

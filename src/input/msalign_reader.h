@@ -52,10 +52,4 @@ class MsalignReader {
   std::map<std::string, long> idLines_;  // line of each ID read so far
 };
 
-// Every block of the input.
-std::vector<Spectrum> readMsalign(std::istream& in, const std::string& name);
-
-// Opens `path` and reads it; a path that cannot be read throws InputError too.
-std::vector<Spectrum> readMsalignFile(const std::string& path);
-
 }  // namespace tessaline::msalign

@@ -2,18 +2,16 @@
 // that copy them, and the numbers, for the search.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessaline::msalign {
 
-// One peak line: "mass intensity [charge [more columns]]".
+// One peak line: "mass intensity [more columns]"; the search reads the first two.
 struct Peak {
   double mass = 0.0;
   double intensity = 0.0;
-  int charge = 0;             // the third column; 0 when absent or not a whole number
   std::string massText;       // the first column as written
   std::string intensityText;  // the second column as written
 };
@@ -30,20 +28,14 @@ struct Spectrum {
   std::string id;             // ID= or, when absent, SPECTRUM_ID=
   std::string scans;          // SCANS=, empty when absent
   std::string activation;     // ACTIVATION=, empty when absent
-  std::string retentionTimeText;        // RETENTION_TIME=, empty when absent
-  std::optional<double> retentionTime;  // its value; none when absent or not a number
-  std::string precursorMassText;        // PRECURSOR_MASS=, empty when absent
+  std::string precursorMassText;  // PRECURSOR_MASS=, empty when absent
 
   // A block may name several precursors, their values separated by ':' in each
-  // PRECURSOR_ key; each list keeps the file's order. The masses must be
-  // positive numbers (the reader refuses the file otherwise) and are empty only
-  // when the key is absent. The other lists, which the search does not need,
-  // are empty when their key is absent, empty, or holds a value that is not a
-  // number of their kind: a file is not refused for them.
-  std::vector<double> precursorMasses;       // PRECURSOR_MASS=, each > 0
-  std::vector<double> precursorMzs;          // PRECURSOR_MZ=, each > 0
-  std::vector<int> precursorCharges;         // PRECURSOR_CHARGE=, whole numbers
-  std::vector<double> precursorIntensities;  // PRECURSOR_INTENSITY=
+  // PRECURSOR_ key, in the file's order. The masses must be positive numbers
+  // (the reader refuses the file otherwise) and are empty only when the key is
+  // absent. Other keys (PRECURSOR_MZ=, RETENTION_TIME=, ...) are kept as text
+  // in `header` only.
+  std::vector<double> precursorMasses;  // PRECURSOR_MASS=, each > 0
 
   std::vector<HeaderField> header;  // every KEY=VALUE line, known keys included, in file order
   std::vector<Peak> peaks;          // in file order

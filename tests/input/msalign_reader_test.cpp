@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/input_error.h"
 #include "input/msalign_reader.h"
+#include "support/msalign_file.h"
 
 namespace tessaline::msalign {
 namespace {
 
 std::vector<Spectrum> read(const std::string& text) {
   std::istringstream in(text);
-  return readMsalign(in, "run.msalign");
+  return testing::readMsalign(in, "run.msalign");
 }
 
 // The message of the InputError that reading throws, or "no error".
@@ -30,20 +30,15 @@ std::string errorOf(const std::string& text) {
 std::string block(const std::string& lines) { return "BEGIN IONS\n" + lines + "END IONS\n"; }
 
 TEST(ReadMsalign, RealTopFdSpectrum) {
-  const auto spectra = readMsalignFile(TESSALINE_SOURCE_DIR "/examples/search-h4/histone_h4_etd_scan1164.msalign");
+  const auto spectra = testing::readMsalignFile(TESSALINE_SOURCE_DIR "/examples/search-h4/histone_h4_etd_scan1164.msalign");
   ASSERT_EQ(spectra.size(), 1u);
   const Spectrum& s = spectra[0];
   EXPECT_EQ(s.beginLine, 1);
   EXPECT_EQ(s.id, "922");
   EXPECT_EQ(s.scans, "1164");
   EXPECT_EQ(s.activation, "ETD");
-  EXPECT_EQ(s.retentionTimeText, "37.801");
-  EXPECT_EQ(s.retentionTime, 37.801);
   EXPECT_EQ(s.precursorMassText, "11393.313700");
   EXPECT_EQ(s.precursorMasses, std::vector<double>{11393.3137});
-  EXPECT_EQ(s.precursorMzs, std::vector<double>{671.2022});
-  EXPECT_EQ(s.precursorCharges, std::vector<int>{17});
-  EXPECT_EQ(s.precursorIntensities, std::vector<double>{8539654.63});
   EXPECT_EQ(s.header.size(), 17u);
   ASSERT_NE(s.field("FILE_NAME"), nullptr);
   EXPECT_EQ(s.field("FILE_NAME")->value, "MZ20160222DS_histone48.mzML");
@@ -55,11 +50,9 @@ TEST(ReadMsalign, RealTopFdSpectrum) {
   EXPECT_EQ(first.intensityText, "169405.76");
   EXPECT_EQ(first.mass, 11378.32077);
   EXPECT_EQ(first.intensity, 169405.76);
-  EXPECT_EQ(first.charge, 14);
-  for (const Peak& peak : s.peaks) EXPECT_GT(peak.charge, 0) << peak.massText;
 }
 
-TEST(ReadMsalign, SeveralPrecursorsKeepTheirOrder) {
+TEST(ReadMsalign, SeveralPrecursorsKeepTheirOrderAndOtherKeysTheirText) {
   const auto spectra = read(block(
       "SPECTRUM_ID=5\n"
       "PRECURSOR_MZ=671.2022:1001.5\n"
@@ -72,9 +65,7 @@ TEST(ReadMsalign, SeveralPrecursorsKeepTheirOrder) {
   const Spectrum& s = spectra[0];
   EXPECT_EQ(s.precursorMassText, "11393.3137:2998.4783");
   EXPECT_EQ(s.precursorMasses, (std::vector<double>{11393.3137, 2998.4783}));
-  EXPECT_EQ(s.precursorMzs, (std::vector<double>{671.2022, 1001.5}));
-  EXPECT_EQ(s.precursorCharges, (std::vector<int>{17, 3}));
-  EXPECT_EQ(s.precursorIntensities, (std::vector<double>{8539654.63, 0.0}));
+  EXPECT_EQ(s.field("PRECURSOR_CHARGE")->value, "17:3");
   EXPECT_EQ(s.field("PRECURSOR_FEATURE_ID")->value, "67:68");
 }
 
@@ -82,7 +73,7 @@ TEST(ReadMsalign, SeveralPrecursorsKeepTheirOrder) {
 struct Expected {
   std::string id, scans, activation, precursorMassText;
   std::vector<double> precursorMasses;
-  std::vector<std::vector<std::string>> peaks;  // mass text, intensity text, charge
+  std::vector<std::vector<std::string>> peaks;  // mass text, intensity text
   long beginLine;
 };
 
@@ -97,21 +88,21 @@ TEST(ReadMsalign, WellFormedBlocksAreReturnedWhateverTheyHold) {
       {"FLASHDeconv: ID=, other key order, more peak columns",
        block("ID=0\nFRACTION_ID=0\nSCANS=7\nRETENTION_TIME=100.5\nACTIVATION=ECD\nPRECURSOR_MASS=5000.25\n"
              "1000.5\t300.25\t2\t0.97\t12\n2000\t10\t-3\n"),
-       {{"0", "7", "ECD", "5000.25", {5000.25}, {{"1000.5", "300.25", "2"}, {"2000", "10", "-3"}}, 1}}},
-      {"two columns give charge 0", block("ID=1\n1e3 5E+2\n"), {{"1", "", "", "", {}, {{"1e3", "5E+2", "0"}}, 1}}},
-      {"a charge that is not a whole number reads as 0", block("ID=1\n5 6 2.5\n5 6 x\n5 6 2147483648\n"),
-       {{"1", "", "", "", {}, {{"5", "6", "0"}, {"5", "6", "0"}, {"5", "6", "0"}}, 1}}},
+       {{"0", "7", "ECD", "5000.25", {5000.25}, {{"1000.5", "300.25"}, {"2000", "10"}}, 1}}},
+      {"two columns", block("ID=1\n1e3 5E+2\n"), {{"1", "", "", "", {}, {{"1e3", "5E+2"}}, 1}}},
+      {"what follows the intensity is not read", block("ID=1\n5 6 2.5\n5 6 x\n5 6 2147483648\n"),
+       {{"1", "", "", "", {}, {{"5", "6"}, {"5", "6"}, {"5", "6"}}, 1}}},
       {"no peaks, no precursor, CID", block("ID=1\nACTIVATION=CID\n"), {{"1", "", "CID", "", {}, {}, 1}}},
       {"ID= comes before SPECTRUM_ID=", block("SPECTRUM_ID=9\nID=3\n"), {{"3", "", "", "", {}, {}, 1}}},
       {"an empty ID= falls back to SPECTRUM_ID=", block("ID=\nSPECTRUM_ID=9\n"), {{"9", "", "", "", {}, {}, 1}}},
       {"the last of a repeated key counts", block("ID=1\nSCANS=4\nSCANS=5\nPRECURSOR_MASS=10\nPRECURSOR_MASS=20\n"),
        {{"1", "5", "", "20", {20.0}, {}, 1}}},
       {"blanks around keys, values and columns", block("  ID = 1 \t\n SCANS=\t2\n\t10.5   20  \t3 \n"),
-       {{"1", "2", "", "", {}, {{"10.5", "20", "3"}}, 1}}},
+       {{"1", "2", "", "", {}, {{"10.5", "20"}}, 1}}},
       {"values are kept as written", block("ID=0001\nSCANS=12,13\nPRECURSOR_MASS=+1.50e3\n0010.00 +5 +2\n"),
-       {{"0001", "12,13", "", "+1.50e3", {1500.0}, {{"0010.00", "+5", "2"}}, 1}}},
+       {{"0001", "12,13", "", "+1.50e3", {1500.0}, {{"0010.00", "+5"}}, 1}}},
       {"CRLF, comments and blank lines", "# TopFD\r\n\r\nBEGIN IONS\r\nID=1\r\n# note\r\n\r\n5 6\r\nEND IONS\r\n\r\n",
-       {{"1", "", "", "", {}, {{"5", "6", "0"}}, 3}}},
+       {{"1", "", "", "", {}, {{"5", "6"}}, 3}}},
       {"no final line feed", "BEGIN IONS\nID=1\nEND IONS", {{"1", "", "", "", {}, {}, 1}}},
       {"several blocks", block("ID=1\n") + "\n" + block("ID=2\nPRECURSOR_MASS=100\n"),
        {{"1", "", "", "", {}, {}, 1}, {"2", "", "", "100", {100.0}, {}, 5}}},
@@ -138,37 +129,8 @@ TEST(ReadMsalign, WellFormedBlocksAreReturnedWhateverTheyHold) {
         EXPECT_EQ(got.peaks[p].intensityText, want.peaks[p][1]) << c.name;
         EXPECT_EQ(got.peaks[p].mass, std::stod(want.peaks[p][0])) << c.name;
         EXPECT_EQ(got.peaks[p].intensity, std::stod(want.peaks[p][1])) << c.name;
-        EXPECT_EQ(std::to_string(got.peaks[p].charge), want.peaks[p][2]) << c.name;
       }
     }
-  }
-}
-
-TEST(ReadMsalign, OptionalHeaderNumbers) {
-  const struct {
-    const char* name;
-    std::string lines;
-    std::optional<double> retentionTime;
-    std::size_t mzs, charges, intensities;
-  } cases[] = {
-      {"absent", "", std::nullopt, 0, 0, 0},
-      {"empty values", "RETENTION_TIME=\nPRECURSOR_MZ=\nPRECURSOR_CHARGE=\nPRECURSOR_INTENSITY=\n", std::nullopt, 0, 0, 0},
-      {"given", "RETENTION_TIME=-0.5\nPRECURSOR_MZ=1:2\nPRECURSOR_CHARGE=-1\nPRECURSOR_INTENSITY=0:-1:2\n", -0.5, 2, 1, 3},
-      {"a later empty value clears", "RETENTION_TIME=5\nRETENTION_TIME=\nPRECURSOR_MZ=1\nPRECURSOR_MZ=\n",
-       std::nullopt, 0, 0, 0},
-      {"values that are not numbers of their kind are left out",
-       "RETENTION_TIME=37.8 min\nPRECURSOR_MZ=5:-1\nPRECURSOR_CHARGE=3:2.5\nPRECURSOR_INTENSITY=1e999\n",
-       std::nullopt, 0, 0, 0},
-      {"a later bad value clears", "RETENTION_TIME=5\nRETENTION_TIME=x\nPRECURSOR_CHARGE=2\nPRECURSOR_CHARGE=y\n",
-       std::nullopt, 0, 0, 0},
-  };
-  for (const auto& c : cases) {
-    const auto spectra = read(block("ID=1\n" + c.lines));
-    ASSERT_EQ(spectra.size(), 1u) << c.name;
-    EXPECT_EQ(spectra[0].retentionTime, c.retentionTime) << c.name;
-    EXPECT_EQ(spectra[0].precursorMzs.size(), c.mzs) << c.name;
-    EXPECT_EQ(spectra[0].precursorCharges.size(), c.charges) << c.name;
-    EXPECT_EQ(spectra[0].precursorIntensities.size(), c.intensities) << c.name;
   }
 }
 
@@ -216,7 +178,6 @@ TEST(ReadMsalign, VeryLongLines) {
   ASSERT_EQ(spectra.size(), 1u);
   EXPECT_EQ(spectra[0].field("TITLE")->value, title);
   ASSERT_EQ(spectra[0].peaks.size(), 1u);
-  EXPECT_EQ(spectra[0].peaks[0].charge, 2);
 }
 
 // The caller's check sees every header line in order, before the reader's own

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace tessaline::confidence {
@@ -52,6 +53,36 @@ TEST(RandomMatchModel, ATinyCaseWorkedByHand) {
   // E = 10 e^0.5 e^1 0.323324^0.5 = 25.4836.
   const RandomMatchModel shifted(std::vector<double>(10, 100.0), 10, {0.5, 0.0, 1.0, 0.0, 0.5});
   EXPECT_NEAR(std::pow(10.0, shifted.log10EValue(3, 1, 0, 2.0, 400)), 25.4836, 1e-3);
+}
+
+TEST(RandomMatchModel, TheLogCutTermWorkedByHand) {
+  // lambda = 2, score 3, b = 1: Pr[Poisson(2) >= 3] = 1 - 5 e^-2
+  // = 1 - 5 x 0.135335283 = 0.323323584, log10 of it -0.490362616.
+  // log10 E = log10 N + (a0 + a1 ln K) / ln 10 + log10 0.323323584.
+  struct Case {
+    const char* name;
+    std::size_t proteins;
+    double a0, a1;
+    std::size_t cuts;
+    double expectedLog10E;
+  } cases[] = {
+      // ln 1 = 0: a1 has nothing to weigh.
+      {"one cut mass leaves a1 out", 1, 0.0, -0.714, 1, -0.490362616},
+      // A spectrum without cut masses is counted as one.
+      {"no cut masses count as one", 1, 0.0, -0.714, 0, -0.490362616},
+      // -0.5 ln 100 = -ln 10: one order of magnitude down.
+      {"a1 = -0.5 over 100 cuts divides by 10", 1, 0.0, -0.5, 100, -1.490362616},
+      // -0.714 ln 1000 / ln 10 = -0.714 x 3 = -2.142.
+      {"the fitted a1 over 1000 cuts", 1, 0.0, -0.714, 1000, -2.632362616},
+      // 2 ln 10 / ln 10 = 2.
+      {"a1 = 2 over 10 cuts multiplies by 100", 1, 0.0, 2.0, 10, 1.509637384},
+      // log10 10 + (0.5 - 0.5 ln 100) / ln 10 = 1 + 0.217147241 - 1; E = e^0.5 x 0.323323584 = 0.533070470.
+      {"with proteins and a0", 10, 0.5, -0.5, 100, -0.273215375},
+  };
+  for (const Case& c : cases) {
+    const RandomMatchModel model(std::vector<double>(10, 100.0), c.proteins, {c.a0, c.a1, 0.0, 0.0, 1.0});
+    EXPECT_NEAR(model.log10EValue(3, 0, 0, 2.0, c.cuts), c.expectedLog10E, 1e-8) << c.name;
+  }
 }
 
 TEST(RandomMatchModel, EValuesGrowWithTheDatabaseAndFallWithTheScore) {

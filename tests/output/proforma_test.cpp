@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/fixed_modifications.h"
 #include "output/proforma.h"
 #include "support/fixtures.h"
 #include "support/proforma_mass.h"
@@ -69,6 +74,37 @@ TEST(Proforma, FormsShiftsAndFixedModifications) {
     const std::string text = proformaOf(id, proteinOf(c.sequence), ptms, c.fixed);
     EXPECT_EQ(text, c.expected) << c.name;
     EXPECT_GT(testing::proformaMass(text), 0.0) << c.name << ": the calculator reads " << text;
+  }
+}
+
+TEST(Proforma, FixedModificationsAsTheCommandLineGivesThem) {
+  // Global modifications, one per fixed modification in the order given: by
+  // Unimod name for C57 and C58, by signed mass (three decimals) for
+  // RESIDUE:MASS, never an empty bracket.
+  struct Case {
+    const char* name;
+    const char* given;
+    std::string sequence;
+    std::string expected;
+  } cases[] = {
+      {"C57 by its Unimod name", "C57", "MCKC", "<[Carbamidomethyl]@C>MCKC"},
+      {"C58 by its Unimod name", "C58", "MCKC", "<[Carboxymethyl]@C>MCKC"},
+      {"a mass given for M", "M:15.995", "MKM", "<[+15.995]@M>MKM"},
+      {"a mass rounded to three decimals", "M:15.9949", "MKM", "<[+15.995]@M>MKM"},
+      {"a negative mass", "K:-1.5", "MKM", "<[-1.500]@K>MKM"},
+      {"the mass of Carbamidomethyl given as a mass stays a mass", "C:57.021464", "MCKC", "<[+57.021]@C>MCKC"},
+      {"a name and a mass in the order given", "C57,M:15.995", "MCKM", "<[Carbamidomethyl]@C><[+15.995]@M>MCKM"},
+      {"a mass and a name in the order given", "M:15.995,C57", "MCKM", "<[+15.995]@M><[Carbamidomethyl]@C>MCKM"},
+  };
+  for (const Case& c : cases) {
+    std::string fault;
+    const std::optional<std::vector<FixedModification>> fixed = parseFixedModifications(c.given, fault);
+    ASSERT_TRUE(fixed.has_value()) << c.name << ": " << fault;
+    Identification id;
+    id.nTermForm = NTermForm::NONE;
+    id.firstResidue = 1;
+    id.lastResidue = static_cast<int>(c.sequence.size());
+    EXPECT_EQ(proformaOf(id, proteinOf(c.sequence), {}, *fixed), c.expected) << c.name;
   }
 }
 

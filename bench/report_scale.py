@@ -167,7 +167,7 @@ def scale(args):
 # ---- Loading it in Chromium -------------------------------------------------------
 
 # Runs the page's own steps again, each timed (unpackBytes, JSON.parse and renderOverview of
-# src/output/report/page.js); `state` and `renderOverview` are the page's globals.
+# the page's script, src/output/report/page/*.js); `state` and `renderOverview` are its globals.
 PHASES_SCRIPT = """
 const done = arguments[arguments.length - 1];
 (async () => {

@@ -1,10 +1,14 @@
 # Writes a C++ source that holds the page's template, style and script as
 # string constants, so the tool carries its report page with it.
-#   cmake -DOUTPUT=out.cpp -DSOURCE_DIR=dir -P embed_assets.cmake
-set(text "// Generated from src/output/report/page.{html,css,js} at build time; edit those.\n")
+#   cmake -DOUTPUT=out.cpp -DSOURCE_DIR=dir "-DPAGE_SCRIPTS=base.js;decode.js;..." -P embed_assets.cmake
+# The script is the modules of SOURCE_DIR/page/ joined as they are, in the
+# order of PAGE_SCRIPTS: nothing is added between them, so each module after
+# the first opens with the blank line that parts it from the one before. Every
+# page/*.js must be listed, once.
+set(text "// Generated from src/output/report/page.html, page.css and page/*.js at build time; edit those.\n")
 string(APPEND text "#include \"output/report/report_assets.h\"\n\nnamespace tessaline::report::assets {\n")
-foreach(name page.html page.css page.js)
-  file(READ ${SOURCE_DIR}/${name} content)
+
+function(check_asset name content)
   string(FIND "${content}" ")asset\"" clash)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${name} holds the raw-string delimiter )asset\"")
@@ -13,10 +17,48 @@ foreach(name page.html page.css page.js)
   if(NOT name STREQUAL "page.html" AND NOT script_end EQUAL -1)
     message(FATAL_ERROR "${name} holds </script, which would end the page's script early")
   endif()
+endfunction()
+
+function(embed constant name content)
+  check_asset("${name}" "${content}")
+  string(APPEND text "\nconst std::string_view ${constant} = R\"asset(${content})asset\";\n")
+  set(text "${text}" PARENT_SCOPE)
+endfunction()
+
+if(NOT PAGE_SCRIPTS)
+  message(FATAL_ERROR "PAGE_SCRIPTS names no module of page/")
+endif()
+file(GLOB modules RELATIVE ${SOURCE_DIR}/page ${SOURCE_DIR}/page/*.js)
+foreach(module IN LISTS modules)
+  list(FIND PAGE_SCRIPTS ${module} listed)
+  if(listed EQUAL -1)
+    message(FATAL_ERROR "page/${module} is not in PAGE_SCRIPTS (src/output/CMakeLists.txt), so the page would leave it out")
+  endif()
+endforeach()
+set(script "")
+set(seen "")
+foreach(module IN LISTS PAGE_SCRIPTS)
+  list(FIND seen ${module} earlier)
+  if(NOT earlier EQUAL -1)
+    message(FATAL_ERROR "page/${module} is in PAGE_SCRIPTS twice")
+  endif()
+  list(APPEND seen ${module})
+  if(NOT EXISTS ${SOURCE_DIR}/page/${module})
+    message(FATAL_ERROR "PAGE_SCRIPTS names page/${module}, which does not exist")
+  endif()
+  file(READ ${SOURCE_DIR}/page/${module} content)
+  check_asset(page/${module} "${content}")
+  string(APPEND script "${content}")
+endforeach()
+
+foreach(name page.html page.css)
+  file(READ ${SOURCE_DIR}/${name} content)
   string(TOUPPER ${name} constant)
   string(REPLACE "." "_" constant ${constant})
-  string(APPEND text "\nconst std::string_view ${constant} = R\"asset(${content})asset\";\n")
+  embed(${constant} ${name} "${content}")
 endforeach()
+# Checked again whole, for a </script cut across two modules.
+embed(PAGE_JS "the script joined from page/" "${script}")
 string(APPEND text "\n}  // namespace tessaline::report::assets\n")
 file(WRITE ${OUTPUT}.new "${text}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.new ${OUTPUT})

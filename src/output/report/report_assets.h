@@ -1,5 +1,5 @@
 // The report page's template, style and script, built into the tool from
-// src/output/report/page.html, page.css and page.js.
+// src/output/report/page.html, page.css and the modules of page/ joined in order.
 #pragma once
 
 #include <string_view>

@@ -18,6 +18,7 @@
 #include "output/run_counts.h"
 #include "output/run_files.h"
 #include "output/summary_text.h"
+#include "shard/hit_checks.h"
 #include "shard/run_merge.h"
 
 namespace tessaline::shard {
@@ -40,28 +41,6 @@ std::string sameFile(const std::string& path, const InputFingerprint& searched, 
   if (given.bytes == searched.bytes && given.hash == searched.hash) return "";
   return path + " is not the " + what + " the shards searched (" + searched.name + ", " +
          std::to_string(searched.bytes) + " bytes)";
-}
-
-// The hits refer to proteins and PTMs by their place in the lists the search
-// made; a list of another length means another database or PTM file.
-std::string checkReferences(const MergedRun& run, std::size_t proteins, std::size_t ptms) {
-  for (const SpectrumResult& result : run.results) {
-    if (result.best) {
-      if (result.best->protein >= proteins)
-        return "a hit names protein " + std::to_string(result.best->protein) + " of " + std::to_string(proteins);
-      for (const search::PlacedShift& shift : result.best->shifts) {
-        for (const int ptm : shift.ptmIndices) {
-          if (ptm < 0 || static_cast<std::size_t>(ptm) >= ptms)
-            return "a hit names PTM " + std::to_string(ptm) + " of " + std::to_string(ptms);
-        }
-      }
-    }
-    for (const search::FilterHit& candidate : result.candidates) {
-      if (candidate.protein >= proteins)
-        return "a candidate names protein " + std::to_string(candidate.protein) + " of " + std::to_string(proteins);
-    }
-  }
-  return "";
 }
 
 // The shards' hits, merged run by run; nothing (after a message) when they
@@ -127,9 +106,14 @@ std::optional<search::PreparedDatabase> readDatabase(const MergeOptions& options
     }
     search::PreparedDatabase database = search::prepareDatabase(options.databasePath, ptmPath, merged.settings);
     for (const MergedRun& run : merged.runs) {
-      const std::string problem = checkReferences(run, database.proteins.size(), database.ptms.size());
+      const std::string problem = faultInReferences(run, database.proteins.size(), database.ptms.size());
       if (!problem.empty()) {
         fail(run.spectraFile.name + ": " + problem + "; were the shards searched with another database or PTM file?");
+        return std::nullopt;
+      }
+      const std::string damage = faultInHitValues(run, database.proteins);
+      if (!damage.empty()) {
+        fail(run.spectraFile.name + ": " + damage + ", which no search writes; is a hits file damaged?");
         return std::nullopt;
       }
     }

@@ -34,6 +34,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in bench/ from the imports below
 import search_compare as sc  # noqa: E402
+from portable_paths import open_results  # noqa: E402
 from simulate_run import ACETYL, RESIDUE, WATER  # noqa: E402
 
 BENCH = sc.BENCH
@@ -867,7 +868,7 @@ def main(argv):
         path = args.results or os.path.join(BENCH, "results",
                                             "confidence-%s.md" % started.strftime("%Y-%m-%d"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "a") as f:
+        with open_results(path) as f:
             f.write("\n## Confidence run of %s: tessaline %s\n\n"
                     % (started.strftime("%Y-%m-%d %H:%M:%S"), sc.git_version()))
             f.write("Command: `bench/confidence_bench.py %s`\n\n" % shlex.join(argv))

@@ -27,6 +27,8 @@ import subprocess
 import sys
 import time
 
+from portable_paths import open_results  # noqa: E402
+
 BENCH = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(BENCH)
 N_TERM_FORMS = "NONE,NME,NME_ACETYLATION,M_ACETYLATION"
@@ -446,7 +448,7 @@ def main(argv):
     if not args.no_record:
         path = args.results or os.path.join(BENCH, "results", "search-%s.md" % started.strftime("%Y-%m-%d"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "a") as f:
+        with open_results(path) as f:
             f.write("\n## Run of %s: tessaline %s\n\n" % (started.strftime("%Y-%m-%d %H:%M:%S"), git_version()))
             f.write("Command: `bench/search_compare.py %s`\n\n" % shlex.join(argv))
             f.write("Machine: %s.\n\n" % machine)

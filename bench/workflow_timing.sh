@@ -86,7 +86,7 @@ workflow 2
 one_process 1
 
 cpu_model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
-cat <<EOF
+python3 "$(dirname "$0")/portable_paths.py" <<EOF
 
 ## Run of $(date '+%Y-%m-%d %H:%M:%S'): tessaline $(git rev-parse --short HEAD)$(git diff --quiet HEAD -- src workflow || echo +changes)
 

@@ -4,7 +4,6 @@
 // file keeps it so that only shards of the same search merge.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -91,11 +91,15 @@ std::optional<RunInputs> readInputs(const SearchOptions& options) {
     std::cerr << TOOL << ": " << error.what() << '\n';
     return std::nullopt;
   }
-  for (const SkippedInput& skipped : inputs.database.skippedProteins) {
-    warn(locatedMessage(options.databasePath, skipped.line, "protein " + skipped.name + " skipped: " + skipped.reason));
-  }
-  for (const SkippedInput& skipped : inputs.loaded.skipped) {
-    warn(locatedMessage(options.spectraPath, skipped.line, "spectrum " + skipped.name + " skipped: " + skipped.reason));
+  for (const std::string& line : skippedWarnings(options.databasePath, inputs.database.skippedProteins, "protein",
+                                                 "proteins"))
+    warn(line);
+  for (const std::string& line : skippedWarnings(options.spectraPath, inputs.loaded.skipped, "spectrum", "spectra"))
+    warn(line);
+  for (const UnknownKey& unknown : inputs.loaded.unknownKeys) {
+    warn(locatedMessage(options.spectraPath, unknown.line,
+                        "key " + unknown.key + "= is not one msalign files hold; read past in " +
+                            counted(unknown.blocks, "block", "blocks")));
   }
   if (inputs.database.targets == 0) {
     std::cerr << TOOL << ": " << options.databasePath << ": no protein to search\n";

@@ -1,7 +1,11 @@
 #include "input/input_loading.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 
+#include "input/msalign_checks.h"
 #include "input/msalign_reader.h"
 
 namespace tessaline::search {
@@ -13,43 +17,59 @@ bool isElectronActivation(const std::string& activation) {
   return upper == "ETD" || upper == "ECD" || upper.empty();
 }
 
+// The reason the search cannot use a block, as a fault; none when it can.
+std::optional<msalign::BlockFault> skipReason(const msalign::Spectrum& block) {
+  if (auto fault = searchFaultOf(block)) return fault;
+  if (!isElectronActivation(block.activation)) {
+    const msalign::HeaderField* field = block.field("ACTIVATION");
+    return msalign::BlockFault{field != nullptr ? field->line : block.beginLine, "not ETD or ECD",
+                               "activation " + block.activation + ", not ETD or ECD"};
+  }
+  return std::nullopt;
+}
+
+void countUnknownKeys(const msalign::Spectrum& block, std::vector<UnknownKey>& unknown) {
+  std::vector<std::string_view> seen;  // this block's, so that a block counts once per key
+  for (const msalign::HeaderField& field : block.header) {
+    if (isKnownMsalignKey(field.key) || std::find(seen.begin(), seen.end(), field.key) != seen.end()) continue;
+    seen.push_back(field.key);
+    auto it = std::find_if(unknown.begin(), unknown.end(), [&](const UnknownKey& k) { return k.key == field.key; });
+    if (it == unknown.end()) it = unknown.insert(unknown.end(), UnknownKey{field.key, field.line, 0});
+    ++it->blocks;
+  }
+}
+
+SearchSpectrum searchSpectrumOf(const msalign::Spectrum& block, std::size_t order, const std::string& fileName) {
+  SearchSpectrum spectrum;
+  spectrum.order = order;
+  spectrum.id = block.id;
+  spectrum.scans = block.scans;
+  const msalign::HeaderField* file = block.field("FILE_NAME");
+  spectrum.file = file != nullptr && !file->value.empty() ? file->value : fileName;
+  if (const msalign::HeaderField* time = block.field("RETENTION_TIME")) spectrum.retentionTime = time->value;
+  spectrum.precursorMasses = block.precursorMasses;
+  spectrum.precursorDetails = precursorDetailsOf(block);
+  spectrum.peaks = searchPeaksOf(block);
+  return spectrum;
+}
+
 }  // namespace
 
 LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock, std::size_t endBlock) {
   LoadedSpectra loaded;
   std::ifstream in = openInputFile(path);
-  msalign::MsalignReader reader(in, path);
+  msalign::MsalignReader reader(in, path, nullptr, MAX_PEAKS);
+  const std::string fileName = std::filesystem::path(path).filename().string();
   for (msalign::Spectrum block; reader.next(block);) {
     const std::size_t index = loaded.blocks++;
+    countUnknownKeys(block, loaded.unknownKeys);
     if (index < firstBlock || index >= endBlock) continue;
-    std::string reason;
-    std::string kind;
-    if (block.peaks.empty()) {
-      reason = "no peaks";
-      kind = "without peaks";
-    } else if (block.precursorMasses.empty()) {
-      reason = "no precursor mass";
-      kind = "without precursor mass";
-    } else if (!isElectronActivation(block.activation)) {
-      reason = "activation " + block.activation + ", not ETD or ECD";
-      kind = "not ETD or ECD";
-    }
-    if (!reason.empty()) {
-      loaded.skipped.push_back({block.id, block.beginLine, reason, kind});
+    if (const std::optional<msalign::BlockFault> fault = skipReason(block)) {
+      loaded.skipped.push_back({block.id, fault->line, fault->message, fault->kind});
       loaded.skippedBlocks.push_back(index);
       continue;
     }
-    SearchSpectrum spectrum;
-    spectrum.order = loaded.spectra.size();
-    spectrum.id = block.id;
-    spectrum.scans = block.scans;
-    spectrum.precursorMasses = block.precursorMasses;
-    for (const msalign::Peak& peak : block.peaks) {
-      if (peak.mass > 0.0) spectrum.peaks.push_back({peak.mass, static_cast<float>(peak.intensity)});
-    }
-    std::stable_sort(spectrum.peaks.begin(), spectrum.peaks.end(),
-                     [](const Peak& a, const Peak& b) { return a.mass < b.mass; });
-    loaded.spectra.push_back(std::move(spectrum));
+    loaded.spectra.push_back(searchSpectrumOf(block, loaded.spectra.size(), fileName));
     loaded.spectrumBlocks.push_back(index);
   }
   return loaded;

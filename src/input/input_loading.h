@@ -12,19 +12,29 @@
 
 namespace tessaline::search {
 
+// A key the reader does not know, read past: where it was first seen, and in
+// how many blocks.
+struct UnknownKey {
+  std::string key;
+  long line = 0;
+  std::size_t blocks = 0;
+};
+
 struct LoadedSpectra {
   std::vector<SearchSpectrum> spectra;
   std::vector<SkippedInput> skipped;
   std::vector<std::size_t> spectrumBlocks;  // each spectrum's block (BEGIN IONS .. END IONS) in the file, from 0
   std::vector<std::size_t> skippedBlocks;
   std::size_t blocks = 0;  // in the whole file
+  std::vector<UnknownKey> unknownKeys;  // in the order first met
 };
 
-// Spectra without peaks, without a precursor mass, or from an activation other
-// than ETD or ECD are left out (named in `skipped`). Only the blocks
-// firstBlock to endBlock - 1 of the file are kept (the spectra numbered from 0
-// among them); all are read, so a broken block anywhere is found. Throws
-// InputError for a file that cannot be read or is broken.
+// Blocks that break a rule of searchFaultOf (msalign_checks.h), or from an
+// activation other than ETD or ECD, are left out (named in `skipped`, with
+// the line of the fault). Only the blocks firstBlock to endBlock - 1 of the
+// file are kept (the spectra numbered from 0 among them); all are read, so a
+// broken frame anywhere is found. Throws InputError for a file that cannot be
+// read or whose frame is broken.
 LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock = 0,
                           std::size_t endBlock = static_cast<std::size_t>(-1));
 

@@ -24,7 +24,21 @@ std::string_view nextField(std::string_view text, std::size_t& pos) {
   return text.substr(start, pos - start);
 }
 
-bool readPositive(std::string_view text, double& value) { return readWholeDouble(text, value) && value > 0.0; }
+// The first control byte of a value, or npos: a tab, line end or NUL would
+// break the tables the value is copied into.
+std::size_t controlByte(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7f) return i;
+  }
+  return std::string_view::npos;
+}
+
+void noteFault(Spectrum& spectrum, long line, const char* kind, std::string message) {
+  if (!spectrum.fault) spectrum.fault = BlockFault{line, kind, std::move(message)};
+}
+
+constexpr const char* UNREADABLE = "with an unreadable value";
 
 // Appends the ':'-separated values of text in order. False at the first value
 // `read` does not take, left in `bad`.
@@ -47,8 +61,8 @@ bool readList(std::string_view text, Read read, std::vector<T>& values, std::str
 
 }  // namespace
 
-MsalignReader::MsalignReader(std::istream& in, const std::string& name, HeaderCheck check)
-    : lines_(in, name), check_(std::move(check)) {}
+MsalignReader::MsalignReader(std::istream& in, const std::string& name, HeaderCheck check, std::size_t maxPeaks)
+    : lines_(in, name), check_(std::move(check)), maxPeaks_(maxPeaks) {}
 
 void MsalignReader::fail(long line, const std::string& message) const {
   throw InputError(lines_.name(), line, message);
@@ -65,6 +79,7 @@ bool MsalignReader::next(Spectrum& spectrum) {
       if (t != "BEGIN IONS") fail(number, "text outside a BEGIN IONS ... END IONS block");
       spectrum = Spectrum{};
       spectrum.beginLine = number;
+      keys_.clear();
       inBlock = true;
     } else if (t == "END IONS") {
       end(spectrum);
@@ -89,6 +104,18 @@ void MsalignReader::header(long number, std::string_view text, Spectrum& spectru
   const std::string& key = field.key;
   const std::string& value = field.value;
 
+  const auto [first, isNew] = keys_.emplace(key, spectrum.header.size() - 1);
+  if (!isNew && spectrum.header[first->second].value != value) {
+    const HeaderField& earlier = spectrum.header[first->second];
+    noteFault(spectrum, number, "with a key given twice",
+              key + " given twice: " + quotedForMessage(earlier.value) + " at line " + std::to_string(earlier.line) +
+                  ", " + quotedForMessage(value) + " here");
+  }
+  if (const std::size_t at = controlByte(value); at != std::string_view::npos) {
+    noteFault(spectrum, number, "with a control character",
+              key + " holds the control character " + quotedByte(value[at]));
+  }
+
   if (key == "SCANS") {
     spectrum.scans = value;
   } else if (key == "ACTIVATION") {
@@ -97,23 +124,30 @@ void MsalignReader::header(long number, std::string_view text, Spectrum& spectru
     spectrum.precursorMassText = value;
     spectrum.precursorMasses.clear();
     std::string_view bad;
-    if (!readList(value, readPositive, spectrum.precursorMasses, bad))
-      fail(number, "PRECURSOR_MASS is not a positive number: " + quotedForMessage(bad));
+    if (!value.empty() && !readList(value, readWholeDouble, spectrum.precursorMasses, bad)) {
+      spectrum.precursorMasses.clear();
+      noteFault(spectrum, number, UNREADABLE, "PRECURSOR_MASS is not a number: " + quotedForMessage(bad));
+    }
   }
 }
 
 void MsalignReader::peak(long number, std::string_view text, Spectrum& spectrum) {
+  if (++spectrum.peakLines > maxPeaks_) return;
   std::size_t pos = 0;
   std::array<std::string_view, 2> fields;
   for (std::string_view& field : fields) field = nextField(text, pos);
-  if (fields[1].empty()) fail(number, "peak line needs a mass and an intensity");
   Peak peak;
-  if (!readWholeDouble(fields[0], peak.mass)) fail(number, "peak mass is not a number: " + quotedForMessage(fields[0]));
-  if (!readWholeDouble(fields[1], peak.intensity))
-    fail(number, "peak intensity is not a number: " + quotedForMessage(fields[1]));
-  peak.massText = fields[0];
-  peak.intensityText = fields[1];
-  spectrum.peaks.push_back(std::move(peak));
+  if (fields[1].empty()) {
+    noteFault(spectrum, number, UNREADABLE, "peak line needs a mass and an intensity");
+  } else if (!readWholeDouble(fields[0], peak.mass)) {
+    noteFault(spectrum, number, UNREADABLE, "peak mass is not a number: " + quotedForMessage(fields[0]));
+  } else if (!readWholeDouble(fields[1], peak.intensity)) {
+    noteFault(spectrum, number, UNREADABLE, "peak intensity is not a number: " + quotedForMessage(fields[1]));
+  } else {
+    peak.massText = fields[0];
+    peak.intensityText = fields[1];
+    spectrum.peaks.push_back(std::move(peak));
+  }
 }
 
 void MsalignReader::end(Spectrum& spectrum) {
@@ -125,6 +159,11 @@ void MsalignReader::end(Spectrum& spectrum) {
   const auto [seen, isNew] = idLines_.emplace(spectrum.id, id->line);
   if (!isNew)
     fail(id->line, "duplicate ID " + spectrum.id + " (first at line " + std::to_string(seen->second) + ")");
+  if (spectrum.peakLines > maxPeaks_) {
+    noteFault(spectrum, spectrum.beginLine, "with too many peaks",
+              std::to_string(spectrum.peakLines) + " peaks, more than the " + std::to_string(maxPeaks_) +
+                  " a spectrum may hold");
+  }
 }
 
 }  // namespace tessaline::msalign

@@ -3,26 +3,45 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/input_error.h"
+
 namespace tessaline::search {
 
 std::string counted(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+std::vector<SkippedKind> skippedByKind(const std::vector<SkippedInput>& skipped) {
+  std::vector<SkippedKind> kinds;
+  for (const SkippedInput& item : skipped) {
+    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const SkippedKind& kind) { return kind.first->kind == item.kind; });
+    if (it == kinds.end()) it = kinds.insert(kinds.end(), SkippedKind{&item, 0});
+    ++it->count;
+  }
+  return kinds;
+}
+
 // " (2 without peaks, 1 not ETD or ECD)", or nothing.
 std::string skippedKinds(const std::vector<SkippedInput>& skipped) {
-  std::vector<std::pair<std::string, std::size_t>> kinds;
-  for (const SkippedInput& item : skipped) {
-    auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& kind) { return kind.first == item.kind; });
-    if (it == kinds.end()) {
-      kinds.emplace_back(item.kind, 1);
-    } else {
-      ++it->second;
-    }
-  }
   std::string text;
-  for (const auto& [kind, count] : kinds) text += (text.empty() ? " (" : ", ") + std::to_string(count) + " " + kind;
+  for (const SkippedKind& kind : skippedByKind(skipped))
+    text += (text.empty() ? " (" : ", ") + std::to_string(kind.count) + " " + kind.first->kind;
   return text.empty() ? text : text + ")";
+}
+
+std::vector<std::string> skippedWarnings(const std::string& file, const std::vector<SkippedInput>& skipped,
+                                         const char* what, const char* whats) {
+  std::vector<std::string> lines;
+  for (const SkippedKind& kind : skippedByKind(skipped)) {
+    const SkippedInput& first = *kind.first;
+    std::string text = std::string(what) + " " + first.name + " skipped: " + first.reason;
+    if (kind.count > 1) {
+      const std::size_t more = kind.count - 1;
+      text += "; " + std::to_string(more) + " more " + (more == 1 ? what : whats) + " " + first.kind;
+    }
+    lines.push_back(locatedMessage(file, first.line, text));
+  }
+  return lines;
 }
 
 std::string commandLineText(int argc, const char* const* argv) {

@@ -17,6 +17,20 @@ std::string counted(std::uint64_t count, const char* one, const char* many);
 // reason, in the order first met; nothing when none was.
 std::string skippedKinds(const std::vector<SkippedInput>& skipped);
 
+// Skipped inputs grouped by kind, in the order first met: the first of each
+// kind, and how many were skipped for it.
+struct SkippedKind {
+  const SkippedInput* first = nullptr;
+  std::size_t count = 0;
+};
+std::vector<SkippedKind> skippedByKind(const std::vector<SkippedInput>& skipped);
+
+// One warning line per kind: "FILE:LINE: spectrum 17 skipped: REASON", then,
+// when others of its kind follow, "; 41 more spectra without precursor mass".
+// `what` and `whats` name one item and several ("spectrum", "spectra").
+std::vector<std::string> skippedWarnings(const std::string& file, const std::vector<SkippedInput>& skipped,
+                                         const char* what, const char* whats);
+
 // The command line as given, its words joined by spaces.
 std::string commandLineText(int argc, const char* const* argv);
 

@@ -95,8 +95,12 @@ TEST(ReadMsalign, WellFormedBlocksAreReturnedWhateverTheyHold) {
       {"no peaks, no precursor, CID", block("ID=1\nACTIVATION=CID\n"), {{"1", "", "CID", "", {}, {}, 1}}},
       {"ID= comes before SPECTRUM_ID=", block("SPECTRUM_ID=9\nID=3\n"), {{"3", "", "", "", {}, {}, 1}}},
       {"an empty ID= falls back to SPECTRUM_ID=", block("ID=\nSPECTRUM_ID=9\n"), {{"9", "", "", "", {}, {}, 1}}},
-      {"the last of a repeated key counts", block("ID=1\nSCANS=4\nSCANS=5\nPRECURSOR_MASS=10\nPRECURSOR_MASS=20\n"),
-       {{"1", "5", "", "20", {20.0}, {}, 1}}},
+      {"a key repeated with its value", block("ID=1\nSCANS=4\nSCANS=4\nPRECURSOR_MASS=10\nPRECURSOR_MASS=10\n"),
+       {{"1", "4", "", "10", {10.0}, {}, 1}}},
+      {"TopFD's empty precursor", block("ID=1\nPRECURSOR_MZ=\nPRECURSOR_MASS=\nDECONVOLUTED_MASS_NUMBER=0\n"),
+       {{"1", "", "", "", {}, {}, 1}}},
+      {"masses of any sign and size are read", block("ID=1\nPRECURSOR_MASS=0:-5:1e308\n-1 -2\n"),
+       {{"1", "", "", "0:-5:1e308", {0.0, -5.0, 1e308}, {{"-1", "-2"}}, 1}}},
       {"blanks around keys, values and columns", block("  ID = 1 \t\n SCANS=\t2\n\t10.5   20  \t3 \n"),
        {{"1", "2", "", "", {}, {{"10.5", "20"}}, 1}}},
       {"values are kept as written", block("ID=0001\nSCANS=12,13\nPRECURSOR_MASS=+1.50e3\n0010.00 +5 +2\n"),
@@ -140,7 +144,7 @@ struct BadCase {
   std::string error;
 };
 
-TEST(ReadMsalign, RejectsBrokenFilesWithTheLine) {
+TEST(ReadMsalign, RejectsFilesWhoseFrameIsBrokenWithTheLine) {
   const BadCase cases[] = {
       {"text before a block", "ID=1\n" + block("ID=1\n"), "run.msalign:1: text outside a BEGIN IONS ... END IONS block"},
       {"peak between blocks", block("ID=1\n") + "5 6\n", "run.msalign:4: text outside a BEGIN IONS ... END IONS block"},
@@ -149,25 +153,77 @@ TEST(ReadMsalign, RejectsBrokenFilesWithTheLine) {
        "run.msalign:3: BEGIN IONS inside the spectrum begun at line 1"},
       {"missing END IONS", block("ID=1\n") + "BEGIN IONS\nID=2\n5 6\n", "run.msalign:4: BEGIN IONS without END IONS"},
       {"missing END IONS, CRLF", "BEGIN IONS\r\nID=2\r\n", "run.msalign:1: BEGIN IONS without END IONS"},
-      {"peak with one column", block("ID=1\n100.5\n"), "run.msalign:3: peak line needs a mass and an intensity"},
-      {"peak mass not a number", block("ID=1\n12x.5 6\n"), "run.msalign:3: peak mass is not a number: '12x.5'"},
-      {"peak mass overflows", block("ID=1\n1e400 6\n"), "run.msalign:3: peak mass is not a number: '1e400'"},
-      {"peak mass inf", block("ID=1\ninf 6\n"), "run.msalign:3: peak mass is not a number: 'inf'"},
-      {"peak intensity nan", block("ID=1\n5 nan\n"), "run.msalign:3: peak intensity is not a number: 'nan'"},
-      {"peak intensity with a comma", block("ID=1\n5 6,5\n"), "run.msalign:3: peak intensity is not a number: '6,5'"},
-      {"NUL byte in a peak", block(std::string("ID=1\n12\0" "5 6\n", 12)),
-       "run.msalign:3: peak mass is not a number: '12\\x005'"},
-      {"precursor mass 0", block("ID=1\nPRECURSOR_MASS=0\n"), "run.msalign:3: PRECURSOR_MASS is not a positive number: '0'"},
-      {"precursor mass empty", block("ID=1\nPRECURSOR_MASS=\n"), "run.msalign:3: PRECURSOR_MASS is not a positive number: ''"},
-      {"precursor mass negative among several", block("ID=1\nPRECURSOR_MASS=5:-5\n"),
-       "run.msalign:3: PRECURSOR_MASS is not a positive number: '-5'"},
-      {"precursor mass list with a hole", block("ID=1\nPRECURSOR_MASS=5::6\n"),
-       "run.msalign:3: PRECURSOR_MASS is not a positive number: ''"},
       {"no ID", "\nBEGIN IONS\nSCANS=1\n5 6\nEND IONS\n", "run.msalign:2: spectrum without ID= or SPECTRUM_ID="},
       {"empty ID and SPECTRUM_ID", block("ID=\nSPECTRUM_ID=\n"), "run.msalign:1: spectrum without ID= or SPECTRUM_ID="},
       {"duplicate ID", block("ID=1\n") + block("SCANS=2\nSPECTRUM_ID=1\n"), "run.msalign:6: duplicate ID 1 (first at line 2)"},
   };
   for (const BadCase& c : cases) EXPECT_EQ(errorOf(c.text), c.error) << c.name;
+}
+
+struct FaultCase {
+  const char* name;
+  std::string lines;  // of one block whose ID=1 is on line 2
+  long line;
+  std::string kind;
+  std::string message;
+};
+
+// A fault in a block's values is noted in the block, which is still returned
+// whole, and the blocks after it are read as usual.
+TEST(ReadMsalign, NotesTheFirstFaultOfABlockAndReadsOn) {
+  const std::string unreadable = "with an unreadable value";
+  const FaultCase cases[] = {
+      {"peak with one column", "100.5\n", 3, unreadable, "peak line needs a mass and an intensity"},
+      {"peak mass not a number", "12x.5 6\n", 3, unreadable, "peak mass is not a number: '12x.5'"},
+      {"peak mass overflows", "1e400 6\n", 3, unreadable, "peak mass is not a number: '1e400'"},
+      {"peak mass inf", "inf 6\n", 3, unreadable, "peak mass is not a number: 'inf'"},
+      {"peak intensity nan", "5 nan\n", 3, unreadable, "peak intensity is not a number: 'nan'"},
+      {"peak intensity with a comma", "5 6,5\n", 3, unreadable, "peak intensity is not a number: '6,5'"},
+      {"NUL byte in a peak", std::string("12\0" "5 6\n", 7), 3, unreadable, "peak mass is not a number: '12\\x005'"},
+      {"precursor mass not a number", "PRECURSOR_MASS=5:abc\n", 3, unreadable,
+       "PRECURSOR_MASS is not a number: 'abc'"},
+      {"precursor mass list with a hole", "PRECURSOR_MASS=5::6\n", 3, unreadable, "PRECURSOR_MASS is not a number: ''"},
+      {"the first fault is the one kept", "5 x\nPRECURSOR_MASS=y\n", 3, unreadable,
+       "peak intensity is not a number: 'x'"},
+      {"a key given twice with another value", "SCANS=4\nPRECURSOR_MASS=10\nSCANS=5\n", 5, "with a key given twice",
+       "SCANS given twice: '4' at line 3, '5' here"},
+      {"the precursor replaced", "PRECURSOR_MASS=10\nPRECURSOR_MASS=20\n", 4, "with a key given twice",
+       "PRECURSOR_MASS given twice: '10' at line 3, '20' here"},
+      {"a NUL byte in a value", std::string("SCANS=7\0" "8\n", 10), 3, "with a control character",
+       "SCANS holds the control character '\\x00'"},
+      {"a tab inside a value", "TITLE=a\tb\n", 3, "with a control character",
+       "TITLE holds the control character '\\x09'"},
+  };
+  for (const FaultCase& c : cases) {
+    const auto spectra = read(block("ID=1\n" + c.lines) + block("ID=2\n5 6\n"));
+    ASSERT_EQ(spectra.size(), 2u) << c.name;
+    ASSERT_TRUE(spectra[0].fault.has_value()) << c.name;
+    EXPECT_EQ(spectra[0].fault->line, c.line) << c.name;
+    EXPECT_EQ(spectra[0].fault->kind, c.kind) << c.name;
+    EXPECT_EQ(spectra[0].fault->message, c.message) << c.name;
+    EXPECT_FALSE(spectra[1].fault.has_value()) << c.name;
+    EXPECT_EQ(spectra[1].peaks.size(), 1u) << c.name;
+  }
+}
+
+// Beyond its peak limit a block keeps counting its peak lines, keeps none
+// more, and is marked.
+TEST(MsalignReader, APeakLimitKeepsMemoryBounded) {
+  std::string lines = "ID=1\n";
+  for (int i = 1; i <= 5; ++i) lines += std::to_string(i * 100) + " 1\n";
+  std::istringstream in(block(lines) + block("ID=2\n5 6\n6 7\n7 8\n"));
+  MsalignReader reader(in, "run.msalign", nullptr, 3);
+  Spectrum spectrum;
+  ASSERT_TRUE(reader.next(spectrum));
+  EXPECT_EQ(spectrum.peakLines, 5u);
+  EXPECT_EQ(spectrum.peaks.size(), 3u);
+  ASSERT_TRUE(spectrum.fault.has_value());
+  EXPECT_EQ(spectrum.fault->line, 1);
+  EXPECT_EQ(spectrum.fault->kind, "with too many peaks");
+  EXPECT_EQ(spectrum.fault->message, "5 peaks, more than the 3 a spectrum may hold");
+  ASSERT_TRUE(reader.next(spectrum));
+  EXPECT_FALSE(spectrum.fault.has_value());
+  EXPECT_EQ(spectrum.peaks.size(), 3u);
 }
 
 TEST(ReadMsalign, VeryLongLines) {

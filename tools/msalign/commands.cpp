@@ -44,7 +44,11 @@ std::vector<Spectrum> readInput(const std::string& file) {
         file == "-" ? std::cin : stream, file,
         [&file](const tessaline::msalign::HeaderField& field) { requireOnePrecursor(file, field); });
     std::vector<Spectrum> spectra;
-    for (Spectrum spectrum; reader.next(spectrum);) spectra.push_back(std::move(spectrum));
+    for (Spectrum spectrum; reader.next(spectrum);) {
+      // Peak lists are copied as written: a block with a fault in its values is refused, not skipped.
+      if (spectrum.fault) throw ToolError(BAD_INPUT, located(file, spectrum.fault->line, spectrum.fault->message));
+      spectra.push_back(std::move(spectrum));
+    }
     return spectra;
   } catch (const tessaline::InputError& error) {
     throw ToolError(BAD_INPUT, error.what());
@@ -56,10 +60,15 @@ const std::string& orDash(const std::string& value) {
   return value.empty() ? dash : value;
 }
 
+// TopFD writes an empty PRECURSOR_MASS, or 0, for a scan whose precursor it
+// did not find: such a block is listed, but cannot become a peak list.
 void requirePrecursor(const std::string& file, const Spectrum& spectrum) {
   if (spectrum.precursorMassText.empty())
     throw ToolError(BAD_INPUT,
                     located(file, spectrum.beginLine, "spectrum " + spectrum.id + " has no PRECURSOR_MASS"));
+  if (spectrum.precursorMasses.empty() || spectrum.precursorMasses.front() <= 0.0)
+    throw ToolError(BAD_INPUT, located(file, spectrum.field("PRECURSOR_MASS")->line,
+                                       "PRECURSOR_MASS is not a positive number: '" + spectrum.precursorMassText + "'"));
 }
 
 const Spectrum& selectOne(const Invocation& inv, const std::vector<Spectrum>& spectra) {

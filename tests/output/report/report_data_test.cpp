@@ -28,9 +28,9 @@ struct SmallRun {
 
   SmallRun() {
     spectra.resize(3);
-    spectra[0] = {0, "7", "1164", {800.4}, {{200.1, 10.0f}, {301.12346, 2.5f}, {500.3, 100.0f}}};
-    spectra[1] = {1, "8", "", {900.0}, {{100.0, 1.0f}}};
-    spectra[2] = {2, "9", "1170", {1000.0}, {}};
+    spectra[0] = {0, "7", "1164", {800.4}, {{200.1, 10.0f}, {301.12346, 2.5f}, {500.3, 100.0f}}, "run.mzML", "", {}};
+    spectra[1] = {1, "8", "", {900.0}, {{100.0, 1.0f}}, "run.mzML", "", {}};
+    spectra[2] = {2, "9", "1170", {1000.0}, {}, "run.mzML", "", {}};
     proteins.resize(2);
     proteins[0].accession = "P1";
     proteins[0].description = "Test </script> protein";

@@ -108,12 +108,12 @@ std::optional<search::PreparedDatabase> readDatabase(const MergeOptions& options
     for (const MergedRun& run : merged.runs) {
       const std::string problem = faultInReferences(run, database.proteins.size(), database.ptms.size());
       if (!problem.empty()) {
-        fail(run.spectraFile.name + ": " + problem + "; were the shards searched with another database or PTM file?");
+        fail(problem + "; were the shards searched with another database or PTM file?");
         return std::nullopt;
       }
       const std::string damage = faultInHitValues(run, database.proteins);
       if (!damage.empty()) {
-        fail(run.spectraFile.name + ": " + damage + ", which no search writes; is a hits file damaged?");
+        fail(damage + ", which no search writes; is the hits file damaged?");
         return std::nullopt;
       }
     }

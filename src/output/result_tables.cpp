@@ -40,6 +40,18 @@ std::string otherProteins(const SearchProtein& protein) {
   return text;
 }
 
+// What the msalign file said of the spectrum and of the precursor the hit
+// explains, as written: retention time, charge, m/z, peaks, intensity,
+// feature, file.
+std::string spectrumDetailCells(const SearchSpectrum& spectrum, std::size_t precursor) {
+  const PrecursorDetails none;
+  const PrecursorDetails& details =
+      precursor < spectrum.precursorDetails.size() ? spectrum.precursorDetails[precursor] : none;
+  return cell(spectrum.retentionTime) + '\t' + cell(details.charge) + '\t' + cell(details.mz) + '\t' +
+         std::to_string(spectrum.peaks.size()) + '\t' + cell(details.intensity) + '\t' + cell(details.featureId) +
+         '\t' + cell(spectrum.file);
+}
+
 }  // namespace
 
 std::string knownShiftsText(const Identification& id, const std::vector<PtmDefinition>& ptms) {
@@ -70,7 +82,7 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
   out << "spectrum_id\tscans\tprotein\tdecoy\tfirst_residue\tlast_residue\tproteoform\tscore\te_value\tq_value"
          "\tprecursor_mass\tproteoform_mass\tprecursor_error_ppm\tmatched_fragments\tspecific_shifts"
          "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\tother_proteins\trandom_matches\tcut_"
-         "masses\n";
+         "masses\tretention_time\tprecursor_charge\tprecursor_mz\tpeaks\tprecursor_intensity\tfeature_id\tfile\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].best) continue;
     const Identification& id = *results[i].best;
@@ -86,7 +98,8 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
         << '\t' << fixed(id.proteoformMass, 4) << '\t' << error << '\t' << id.fragments.size() << '\t'
         << cell(knownShiftsText(id, context.ptms)) << '\t' << unexplainedShiftsText(id) << '\t' << nameOf(id.nTermForm)
         << '\t' << id.isotopeShift << '\t' << cell(protein.description) << '\t' << otherProteins(protein) << '\t'
-        << fixed(id.randomMatches, 3) << '\t' << id.cutMasses << '\n';
+        << fixed(id.randomMatches, 3) << '\t' << id.cutMasses << '\t' << spectrumDetailCells(spectrum, id.precursor)
+        << '\n';
   }
 }
 

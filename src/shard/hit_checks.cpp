@@ -7,6 +7,12 @@ namespace {
 
 using search::Identification;
 
+// "part.hits:57: spectrum scan_7 of run.msalign": where the merge read the hit.
+std::string hitName(const MergedRun& run, std::size_t i) {
+  const std::string where = i < run.hitSources.size() ? run.hitSources[i] + ": " : "";
+  return where + "spectrum " + run.spectra[i].id + " of " + run.spectraFile.name;
+}
+
 std::string range(int first, int last) { return std::to_string(first) + "-" + std::to_string(last); }
 
 // The first fault of one identification of spectrum `spectrum`, or "".
@@ -40,20 +46,23 @@ std::string faultIn(const Identification& id, const search::SearchSpectrum& spec
 }  // namespace
 
 std::string faultInReferences(const MergedRun& run, std::size_t proteins, std::size_t ptms) {
-  for (const search::SpectrumResult& result : run.results) {
+  for (std::size_t i = 0; i < run.results.size() && i < run.spectra.size(); ++i) {
+    const search::SpectrumResult& result = run.results[i];
     if (result.best) {
       if (result.best->protein >= proteins)
-        return "a hit names protein " + std::to_string(result.best->protein) + " of " + std::to_string(proteins);
+        return hitName(run, i) + ": the hit names protein " + std::to_string(result.best->protein) + " of " +
+               std::to_string(proteins);
       for (const search::PlacedShift& shift : result.best->shifts) {
         for (const int ptm : shift.ptmIndices) {
           if (ptm < 0 || static_cast<std::size_t>(ptm) >= ptms)
-            return "a hit names PTM " + std::to_string(ptm) + " of " + std::to_string(ptms);
+            return hitName(run, i) + ": the hit names PTM " + std::to_string(ptm) + " of " + std::to_string(ptms);
         }
       }
     }
     for (const search::FilterHit& candidate : result.candidates) {
       if (candidate.protein >= proteins)
-        return "a candidate names protein " + std::to_string(candidate.protein) + " of " + std::to_string(proteins);
+        return hitName(run, i) + ": a candidate names protein " + std::to_string(candidate.protein) + " of " +
+               std::to_string(proteins);
     }
   }
   return "";
@@ -64,7 +73,7 @@ std::string faultInHitValues(const MergedRun& run, const std::vector<search::Sea
     const std::optional<Identification>& best = run.results[i].best;
     if (!best) continue;
     const std::string fault = faultIn(*best, run.spectra[i], proteins[best->protein]);
-    if (!fault.empty()) return "spectrum " + run.spectra[i].id + ": the hit holds " + fault;
+    if (!fault.empty()) return hitName(run, i) + ": the hit holds " + fault;
   }
   return "";
 }

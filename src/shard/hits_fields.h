@@ -4,6 +4,8 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
+#include <type_traits>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -39,13 +41,17 @@ std::string hexText(std::uint64_t value);
 std::optional<std::uint64_t> parsedHex(std::string_view field);
 
 // The whole field read as a T (an integer type, float or double); nothing when
-// it is empty, has anything but the number, or is out of T's range.
+// it is empty, has anything but the number, is out of T's range, or is not
+// finite (no search writes "nan" or "inf" there).
 template <typename T>
 std::optional<T> parsedNumber(std::string_view field) {
   T value{};
   const char* end = field.data() + field.size();
   const auto [stop, error] = std::from_chars(field.data(), end, value);
   if (field.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
   return value;
 }
 

@@ -1,17 +1,23 @@
 #include "shard/hits_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "common/input_error.h"
+#include "input/msalign_checks.h"
 #include "shard/hits_fields.h"
 
 namespace tessaline::shard {
 namespace {
 
 constexpr std::string_view MAGIC = "#tessaline-hits";
+
+// Far beyond the isotope errors a search corrects.
+constexpr int MAX_ISOTOPE_SHIFT = 10;
 
 // One line: the keyword, then each field after a tab. Fields come already as
 // text (escaped, or numbers from numberText), so nothing here depends on the
@@ -58,8 +64,13 @@ void writeSpectrum(std::ostream& out, const ShardSpectrum& entry) {
   const search::SpectrumResult& result = entry.result;
   writeLine(out, "spectrum", numberText(entry.block), numberText(spectrum.order), escapedField(spectrum.id),
             escapedField(spectrum.scans), numberText(spectrum.precursorMasses.size()),
-            numberText(spectrum.peaks.size()));
-  for (const double mass : spectrum.precursorMasses) writeLine(out, "precursor", numberText(mass));
+            numberText(spectrum.peaks.size()), escapedField(spectrum.file), escapedField(spectrum.retentionTime));
+  for (std::size_t i = 0; i < spectrum.precursorMasses.size(); ++i) {
+    const search::PrecursorDetails none;
+    const search::PrecursorDetails& details = i < spectrum.precursorDetails.size() ? spectrum.precursorDetails[i] : none;
+    writeLine(out, "precursor", numberText(spectrum.precursorMasses[i]), escapedField(details.charge),
+              escapedField(details.mz), escapedField(details.intensity), escapedField(details.featureId));
+  }
   for (const Peak& peak : spectrum.peaks) writeLine(out, "peak", numberText(peak.mass), numberText(peak.intensity));
   writeLine(out, "result", numberText(result.stats.fills), numberText(result.stats.tooLarge),
             numberText(result.candidates.size()), result.best ? "1" : "0", escapedField(result.problem));
@@ -236,8 +247,36 @@ class HitsReader {
     return entry;
   }
 
+  // A text field copied into the tables: no control character (a tab or a
+  // line end would break a row).
+  std::string cleanText(std::size_t i, std::string_view what) const {
+    std::string value = text(i, what);
+    if (std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+      failField(i, what);
+    return value;
+  }
+
+  // A detail of the msalign file, checked as its reader checks it.
+  std::string detail(std::size_t i, std::string_view key) const {
+    std::string value = cleanText(i, key);
+    if (!search::detailFault(key, value).empty()) failField(i, key);
+    return value;
+  }
+
+  int count(std::size_t i, std::string_view what) const {
+    const int value = number<int>(i, what);
+    if (value < 0) failField(i, what);
+    return value;
+  }
+
+  double mass(std::size_t i, std::string_view what) const {
+    const auto value = number<double>(i, what);
+    if (!(value > 0.0 && value <= search::MAX_MASS)) failField(i, what);
+    return value;
+  }
+
   ShardSpectrum readSpectrum(const HitsFile& hits) {
-    requireFieldCount(6);
+    requireFieldCount(8);
     ShardSpectrum entry;
     entry.block = readBlock(hits, hits.spectra.empty() ? std::nullopt : std::optional(hits.spectra.back().block));
     // Every skipped line came before the spectra, in block order.
@@ -245,17 +284,26 @@ class HitsReader {
       fail("block " + numberText(entry.block) + " is both skipped and searched");
     search::SearchSpectrum& spectrum = entry.spectrum;
     spectrum.order = number<std::size_t>(2, "order");
-    spectrum.id = text(3, "id");
-    spectrum.scans = text(4, "scans");
+    spectrum.id = cleanText(3, "id");
+    spectrum.scans = cleanText(4, "scans");
     const auto precursors = number<std::size_t>(5, "precursor count");
     const auto peaks = number<std::size_t>(6, "peak count");
+    if (precursors == 0 || precursors > search::MAX_PRECURSORS) failField(5, "precursor count");
+    if (peaks == 0 || peaks > search::MAX_PEAKS) failField(6, "peak count");
+    spectrum.file = cleanText(7, "file");
+    spectrum.retentionTime = detail(8, "RETENTION_TIME");
     for (std::size_t i = 0; i < precursors; ++i) {
-      expectLine("precursor", 1);
-      spectrum.precursorMasses.push_back(number<double>(1, "mass"));
+      expectLine("precursor", 5);
+      spectrum.precursorMasses.push_back(mass(1, "mass"));
+      spectrum.precursorDetails.push_back({detail(2, "PRECURSOR_CHARGE"), detail(3, "PRECURSOR_MZ"),
+                                           detail(4, "PRECURSOR_INTENSITY"), detail(5, "PRECURSOR_FEATURE_ID")});
     }
     for (std::size_t i = 0; i < peaks; ++i) {
       expectLine("peak", 2);
-      spectrum.peaks.push_back({number<double>(1, "mass"), number<float>(2, "intensity")});
+      const Peak peak{mass(1, "mass"), number<float>(2, "intensity")};
+      if (peak.intensity < 0.0f) failField(2, "intensity");
+      if (!spectrum.peaks.empty() && peak.mass <= spectrum.peaks.back().mass) failField(1, "mass (not ascending)");
+      spectrum.peaks.push_back(peak);
     }
 
     search::SpectrumResult& result = entry.result;
@@ -269,7 +317,10 @@ class HitsReader {
       expectLine("candidate", 2);
       result.candidates.push_back({number<std::uint32_t>(1, "protein"), number<std::uint32_t>(2, "score")});
     }
-    if (best) result.best = readBest(spectrum);
+    if (best) {
+      entry.bestLine = lines_.number() + 1;
+      result.best = readBest(spectrum);
+    }
     return entry;
   }
 
@@ -288,18 +339,29 @@ class HitsReader {
     best.nTermForm = *form;
     best.firstResidue = number<int>(5, "first residue");
     best.lastResidue = number<int>(6, "last residue");
-    best.score = number<int>(7, "score");
-    best.log10EValue = number<double>(8, "log10 E-value");
+    best.score = count(7, "score");
+    // A hit no random match could make has an E-value of 0.
+    best.log10EValue = fields_[8] == "-inf" ? -std::numeric_limits<double>::infinity() : number<double>(8, "log10 E-value");
     best.randomMatches = number<double>(9, "random matches");
-    best.cutMasses = number<int>(10, "cut masses");
-    best.knownUnits = number<int>(11, "specific units");
-    best.unexplainedShifts = number<int>(12, "general shifts");
+    if (best.randomMatches < 0.0) failField(9, "random matches");
+    best.cutMasses = count(10, "cut masses");
+    best.knownUnits = count(11, "specific units");
+    best.unexplainedShifts = count(12, "general shifts");
     best.isotopeShift = number<int>(13, "isotope shift");
-    best.precursorMass = number<double>(14, "precursor mass");
+    if (std::abs(best.isotopeShift) > MAX_ISOTOPE_SHIFT) failField(13, "isotope shift");
+    best.precursorMass = mass(14, "precursor mass");
     best.proteoformMass = number<double>(15, "proteoform mass");
+    if (best.proteoformMass <= 0.0) failField(15, "proteoform mass");
+    if (best.firstResidue < 1 || best.lastResidue < best.firstResidue) failField(6, "last residue");
     const auto shifts = number<std::size_t>(16, "shift count");
     const auto fragments = number<std::size_t>(17, "fragment count");
-    for (std::size_t i = 0; i < shifts; ++i) best.shifts.push_back(readShift());
+    for (std::size_t i = 0; i < shifts; ++i) {
+      best.shifts.push_back(readShift());
+      const search::PlacedShift& shift = best.shifts.back();
+      if (shift.first < best.firstResidue || shift.last < shift.first || shift.last > best.lastResidue)
+        fail("shift on residues " + numberText(shift.first) + "-" + numberText(shift.last) + " outside its hit's " +
+             numberText(best.firstResidue) + "-" + numberText(best.lastResidue));
+    }
     for (std::size_t i = 0; i < fragments; ++i) {
       expectLine("fragment", 4);
       search::MatchedFragment fragment;
@@ -310,7 +372,9 @@ class HitsReader {
       }
       fragment.suffix = choice(2, "c", "z", "ion type");
       fragment.position = number<int>(3, "position");
-      fragment.theoretical = number<double>(4, "theoretical mass");
+      if (fragment.position < 0 || fragment.position > best.lastResidue - best.firstResidue + 1)
+        failField(3, "position");
+      fragment.theoretical = mass(4, "theoretical mass");
       best.fragments.push_back(fragment);
     }
     return best;

@@ -9,14 +9,15 @@
 // then one group of lines per searched spectrum, and an end line with the
 // counts, without which the file is taken as cut short:
 //
-//   #tessaline-hits  1
+//   #tessaline-hits  2
 //   tool        1.0
 //   settings    2  1  10  NONE,NME  C57  20      (max specific, max general, ppm, forms, fixed, candidates)
 //   spectra     run.msalign  81234  <hash>       (then database, ptms: name, bytes, 16 hex digits)
 //   blocks      0  2  5                          (first, end, of the run)
 //   skipped     1  scan_7  40  no peaks  without peaks
-//   spectrum    0  0  scan_6  6  1  2            (block, order, id, scans, precursors, peaks)
-//   precursor   11301.4
+//   spectrum    0  0  scan_6  6  1  2  run.mzML  61.67   (block, order, id, scans, precursors, peaks,
+//                                                         file, retention time)
+//   precursor   11301.4  8  1413.7  1.2e7  67     (mass, charge, m/z, intensity, feature ID)
 //   peak        1201.6  1500.5                   (mass, intensity)
 //   peak        2402.2  900
 //   result      12  0  1  1  <problem>           (fills, too large, candidates, best or not, problem)
@@ -54,7 +55,7 @@
 
 namespace tessaline::shard {
 
-inline constexpr int HITS_FILE_VERSION = 1;
+inline constexpr int HITS_FILE_VERSION = 2;
 
 // The files the shard searched. The name `spectra` on HitsFile is taken by
 // the searched spectra themselves, so the three are grouped here.
@@ -70,6 +71,7 @@ struct ShardSpectrum {
   std::size_t block = 0;  // 0-based index of the msalign block in its file
   search::SearchSpectrum spectrum;
   search::SpectrumResult result;  // qValue is not kept (read back as 1)
+  long bestLine = 0;              // where its best line was read, 0 when none
 };
 
 struct ShardSkipped {
@@ -96,8 +98,14 @@ void writeHitsFile(const HitsFile& hits, std::ostream& out);
 // Reads a file writeHitsFile wrote; `path` names it in errors. Throws
 // InputError, with the line at fault, for anything malformed: another format
 // or version, a missing or broken line, counts that disagree with the lines
-// that follow, a block outside the shard or out of order, or blocks of the
-// shard neither searched nor skipped.
+// that follow, a block outside the shard or out of order, blocks of the
+// shard neither searched nor skipped, or a value no search writes: a number
+// that is not finite (but a log10 E-value of -inf), a count, score or mass
+// outside what a spectrum can hold (masses in (0, 200000] Da, peaks
+// ascending), a detail of the msalign file its reader refuses, a control
+// character in a text field, a shift outside its hit's residues, a fragment
+// off its spectrum's peaks or its hit's cuts. What only the database can tell
+// (residues inside the protein) is hit_checks.h's.
 HitsFile readHitsFile(std::istream& in, const std::string& path);
 
 }  // namespace tessaline::shard

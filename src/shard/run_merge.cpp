@@ -64,6 +64,7 @@ MergedRun mergeRun(std::vector<NamedHits*> shards) {
       if (entry.result.best) entry.result.best->spectrum = order;
       run.spectra.push_back(std::move(entry.spectrum));
       run.results.push_back(std::move(entry.result));
+      run.hitSources.push_back(shard->path + ":" + std::to_string(entry.bestLine));
     }
   }
   if (covered < run.blocks) {

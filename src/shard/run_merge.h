@@ -27,6 +27,7 @@ struct MergedRun {
   std::vector<search::SearchSpectrum> spectra;
   std::vector<search::SpectrumResult> results;  // one per spectrum; q-values not yet set
   std::vector<search::SkippedInput> skipped;
+  std::vector<std::string> hitSources;  // one per result: "part.hits:57", where its best line was read
 };
 
 struct MergedShards {

@@ -37,8 +37,10 @@ struct SmallRun {
     id.fragments.push_back({2, false, 2, 400.3});
     search::SpectrumResult result;
     result.best = id;
+    run.spectraFile.name = "run.msalign";
     run.spectra.push_back(spectrum);
     run.results.push_back(result);
+    run.hitSources.push_back("part.hits:40");
   }
 };
 
@@ -57,31 +59,31 @@ TEST(HitChecks, DamagedHitsAreNamedBeforeAnythingReadsThem) {
     std::string fault;
   } cases[] = {
       {"residues past the protein's end", [](Identification& id) { id.lastResidue = 7; },
-       "spectrum scan_7: the hit holds residues 2-7 of a protein of 6"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds residues 2-7 of a protein of 6"},
       {"residues before its start", [](Identification& id) { id.firstResidue = 0; },
-       "spectrum scan_7: the hit holds residues 0-5 of a protein of 6"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds residues 0-5 of a protein of 6"},
       {"residues the wrong way round", [](Identification& id) { id.lastResidue = 1; },
-       "spectrum scan_7: the hit holds residues 2-1 of a protein of 6"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds residues 2-1 of a protein of 6"},
       {"a second precursor the spectrum lacks", [](Identification& id) { id.precursor = 1; },
-       "spectrum scan_7: the hit holds precursor 2 of 1"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds precursor 2 of 1"},
       {"a shift before the proteoform", [](Identification& id) { id.shifts[0].first = 1; },
-       "spectrum scan_7: the hit holds a shift on residues 1-4 outside 2-5"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a shift on residues 1-4 outside 2-5"},
       {"a shift past the proteoform", [](Identification& id) { id.shifts[0].last = 6; },
-       "spectrum scan_7: the hit holds a shift on residues 3-6 outside 2-5"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a shift on residues 3-6 outside 2-5"},
       {"a shift of no mass", [nan](Identification& id) { id.shifts[0].mass = nan; },
-       "spectrum scan_7: the hit holds a shift whose mass is not a number"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a shift whose mass is not a number"},
       {"a fragment on a peak the spectrum lacks", [](Identification& id) { id.fragments[0].peak = 3; },
-       "spectrum scan_7: the hit holds a fragment on peak 3 of 3"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a fragment on peak 3 of 3"},
       {"a fragment on a negative peak", [](Identification& id) { id.fragments[0].peak = -1; },
-       "spectrum scan_7: the hit holds a fragment on peak -1 of 3"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a fragment on peak -1 of 3"},
       {"a fragment past the proteoform", [](Identification& id) { id.fragments[0].position = 5; },
-       "spectrum scan_7: the hit holds a fragment at cut 5 of a proteoform of 4 residues"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a fragment at cut 5 of a proteoform of 4 residues"},
       {"a negative score", [](Identification& id) { id.score = -1; },
-       "spectrum scan_7: the hit holds a score, mass or E-value that is negative or not a number"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a score, mass or E-value that is negative or not a number"},
       {"an E-value that is not a number", [nan](Identification& id) { id.log10EValue = nan; },
-       "spectrum scan_7: the hit holds a score, mass or E-value that is negative or not a number"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a score, mass or E-value that is negative or not a number"},
       {"an infinite mass", [inf](Identification& id) { id.proteoformMass = inf; },
-       "spectrum scan_7: the hit holds a score, mass or E-value that is negative or not a number"},
+       "part.hits:40: spectrum scan_7 of run.msalign: the hit holds a score, mass or E-value that is negative or not a number"},
   };
   for (const auto& c : cases) {
     SmallRun small;
@@ -93,13 +95,14 @@ TEST(HitChecks, DamagedHitsAreNamedBeforeAnythingReadsThem) {
 TEST(HitChecks, ReferencesBeyondTheListsAreAnotherDatabaseOrPtmFile) {
   SmallRun small;
   small.run.results[0].best->protein = 1;
-  EXPECT_EQ(faultInReferences(small.run, 1, 0), "a hit names protein 1 of 1");
+  EXPECT_EQ(faultInReferences(small.run, 1, 0), "part.hits:40: spectrum scan_7 of run.msalign: the hit names protein 1 of 1");
   small.run.results[0].best->protein = 0;
   small.run.results[0].best->shifts[0].ptmIndices = {2};
-  EXPECT_EQ(faultInReferences(small.run, 1, 2), "a hit names PTM 2 of 2");
+  EXPECT_EQ(faultInReferences(small.run, 1, 2), "part.hits:40: spectrum scan_7 of run.msalign: the hit names PTM 2 of 2");
   small.run.results[0].best->shifts[0].ptmIndices.clear();
   small.run.results[0].candidates.push_back({5, 1});
-  EXPECT_EQ(faultInReferences(small.run, 1, 0), "a candidate names protein 5 of 1");
+  EXPECT_EQ(faultInReferences(small.run, 1, 0),
+            "part.hits:40: spectrum scan_7 of run.msalign: a candidate names protein 5 of 1");
 }
 
 }  // namespace

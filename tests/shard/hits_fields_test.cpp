@@ -45,9 +45,7 @@ TEST(HitsFields, DoublesComeBackBitForBit) {
                                std::numeric_limits<double>::denorm_min(),
                                std::numeric_limits<double>::min(),
                                std::numeric_limits<double>::max(),
-                               -1e-300,
-                               std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity()};
+                               -1e-300};
   for (const double value : values) {
     const std::string text = numberText(value);
     const std::optional<double> back = parsedNumber<double>(text);
@@ -55,6 +53,8 @@ TEST(HitsFields, DoublesComeBackBitForBit) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(value)) << text;
   }
   EXPECT_EQ(numberText(0.1 + 0.2), "0.30000000000000004");
+  // No search writes a number that is not finite there.
+  for (const char* text : {"inf", "-inf", "nan", "infinity"}) EXPECT_FALSE(parsedNumber<double>(text).has_value()) << text;
   EXPECT_EQ(numberText(-0.0), "-0");
 }
 

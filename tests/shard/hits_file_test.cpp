@@ -62,13 +62,17 @@ HitsFile awkwardHits() {
   hits.skipped.push_back({11, {"scan\t11", 301, "activation CID, not ETD or ECD", "not ETD or ECD"}});
   hits.skipped.push_back({14, {"id\\n\n", std::numeric_limits<long>::min(), "", "ends in a carriage return\r"}});
 
-  // Searched, with a best hit of several shifts.
-  ShardSpectrum identified = spectrumAt(10, 7, "a\tb\nc\\d\re", "1017 1018");
-  identified.spectrum.precursorMasses = {11301.473829105731, -0.0, std::numeric_limits<double>::max()};
+  // Searched, with a best hit of several shifts; numbers at the edges of
+  // what a search writes.
+  ShardSpectrum identified = spectrumAt(10, 7, "a\\b c", "1017 1018");
+  identified.spectrum.file = "run \\1.mzML";
+  identified.spectrum.retentionTime = "3600.125";
+  identified.spectrum.precursorMasses = {11301.473829105731, 0.1 + 0.2, 200'000.0};
+  identified.spectrum.precursorDetails = {{"17", "665.8", "8.5e6", "67"}, {}, {"1", "0.5", "0", "f-2"}};
   identified.spectrum.peaks = {{std::numeric_limits<double>::denorm_min(), 0.1f},
-                               {1.0 / 3.0, std::nextafter(1.0f, 2.0f)},
                                {2.2250738585072014e-308, std::numeric_limits<float>::denorm_min()},
-                               {1e300, std::numeric_limits<float>::max()}};
+                               {1.0 / 3.0, std::nextafter(1.0f, 2.0f)},
+                               {200'000.0, std::numeric_limits<float>::max()}};
   identified.result.candidates = {{std::numeric_limits<std::uint32_t>::max(), 0}, {0, 41}, {17, 41}};
   identified.result.stats = {std::numeric_limits<std::uint64_t>::max(), 3};
   identified.result.qValue = 0.015625;
@@ -85,30 +89,38 @@ HitsFile awkwardHits() {
   best.cutMasses = 212;
   best.knownUnits = 3;
   best.unexplainedShifts = 1;
-  best.isotopeShift = std::numeric_limits<int>::min();
+  best.isotopeShift = -1;
   best.precursorMass = 11301.473829105731;
   best.proteoformMass = 11300.470479105731;
   best.shifts = {{20, 20, 42.010565, true, {4}},
                  {5, 31, 28.031300000000002, true, {0, 3, 12}},
                  {60, 77, -17.026549000000003, false, {}},
-                 {-1, 0, -0.0, true, {-7}}};
-  best.fragments = {{0, false, 1, 1.000000000000001}, {3, true, 101, 1e300}, {1, true, -5, -INF}};
+                 {103, 103, -0.0, true, {-7}}};
+  best.fragments = {{0, false, 1, 1.000000000000001}, {3, true, 102, 199'999.99999999997}, {1, true, 0, 5e-324}};
   identified.result.best = best;
 
   // Searched, without a hit.
   ShardSpectrum unmatched = spectrumAt(12, 8, "", "");
   unmatched.spectrum.precursorMasses = {5e-324};
+  unmatched.spectrum.precursorDetails = {{}};
   unmatched.spectrum.peaks = {{100.0, 0.0f}};
 
   // Not searched.
   ShardSpectrum failed = spectrumAt(13, std::numeric_limits<std::size_t>::max(), "\\", "\\t");
+  failed.spectrum.precursorMasses = {3000.0};
+  failed.spectrum.precursorDetails = {{}};
+  failed.spectrum.peaks = {{100.0, 1.0f}};
   failed.result.problem = "alignment table of 9\t000 MB\nover the limit\\";
 
   // Only candidates, and a best hit without shifts or fragments.
   ShardSpectrum plain = spectrumAt(15, 9, "scan_15", "15");
   plain.spectrum.precursorMasses = {2000.5};
+  plain.spectrum.precursorDetails = {{}};
+  plain.spectrum.peaks = {{100.0, 1.0f}};
   plain.result.candidates = {{2, 9}};
   plain.result.best = Identification{};
+  plain.result.best->firstResidue = plain.result.best->lastResidue = 1;
+  plain.result.best->precursorMass = plain.result.best->proteoformMass = 2000.5;
 
   hits.spectra = {identified, unmatched, failed, plain};
   return hits;
@@ -162,6 +174,9 @@ void expectSameSpectrum(const ShardSpectrum& a, const ShardSpectrum& b) {
   EXPECT_EQ(a.spectrum.order, b.spectrum.order);
   EXPECT_EQ(a.spectrum.id, b.spectrum.id);
   EXPECT_EQ(a.spectrum.scans, b.spectrum.scans);
+  EXPECT_EQ(a.spectrum.file, b.spectrum.file);
+  EXPECT_EQ(a.spectrum.retentionTime, b.spectrum.retentionTime);
+  EXPECT_EQ(a.spectrum.precursorDetails, b.spectrum.precursorDetails);
   ASSERT_EQ(a.spectrum.precursorMasses.size(), b.spectrum.precursorMasses.size());
   for (std::size_t i = 0; i < a.spectrum.precursorMasses.size(); ++i) {
     expectSameBits(a.spectrum.precursorMasses[i], b.spectrum.precursorMasses[i], "precursor " + std::to_string(i));
@@ -248,6 +263,9 @@ HitsFile smallHits() {
   hits.skipped.push_back({5, {"scan\t2", 12, "no peaks", "without peaks"}});
   ShardSpectrum first = spectrumAt(4, 0, "scan_1", "1");
   first.spectrum.precursorMasses = {1000.5};
+  first.spectrum.file = "run.mzML";
+  first.spectrum.retentionTime = "61.67";
+  first.spectrum.precursorDetails = {{"8", "126.07", "1.2e7", "67"}};
   first.spectrum.peaks = {{100.25, 0.1f}, {200.5, 7.0f}};
   first.result.stats = {3, 1};
   first.result.candidates = {{7, 12}};
@@ -268,6 +286,8 @@ HitsFile smallHits() {
   first.result.best = best;
   ShardSpectrum second = spectrumAt(6, 1, "scan_3", "3");
   second.spectrum.precursorMasses = {500.0};
+  second.spectrum.file = "run.mzML";
+  second.spectrum.precursorDetails = {{}};
   second.spectrum.peaks = {{50.0, 1.0f}};
   second.result.problem = "no candidate";
   hits.spectra = {first, second};
@@ -276,7 +296,7 @@ HitsFile smallHits() {
 
 // The lines of smallHits()'s file; the cases below change them by number.
 const std::vector<std::string> SMALL_LINES = {
-    joined({"#tessaline-hits", "1"}),                                                         // 1
+    joined({"#tessaline-hits", "2"}),                                                         // 1
     joined({"tool", "1.0"}),                                                                  // 2
     joined({"settings", "2", "1", "10", "NONE,NME", "C57", "20"}),                            // 3
     joined({"spectra", "run.msalign", "1000", "00000000000000ff"}),                           // 4
@@ -284,8 +304,8 @@ const std::vector<std::string> SMALL_LINES = {
     joined({"ptms", "ptms.txt", "30", "fedcba9876543210"}),                                   // 6
     joined({"blocks", "4", "7", "9"}),                                                        // 7
     joined({"skipped", "5", "scan\\t2", "12", "no peaks", "without peaks"}),                  // 8
-    joined({"spectrum", "4", "0", "scan_1", "1", "1", "2"}),                                  // 9
-    joined({"precursor", "1000.5"}),                                                          // 10
+    joined({"spectrum", "4", "0", "scan_1", "1", "1", "2", "run.mzML", "61.67"}),             // 9
+    joined({"precursor", "1000.5", "8", "126.07", "1.2e7", "67"}),                            // 10
     joined({"peak", "100.25", "0.1"}),                                                        // 11
     joined({"peak", "200.5", "7"}),                                                           // 12
     joined({"result", "3", "1", "1", "1", ""}),                                               // 13
@@ -294,8 +314,8 @@ const std::vector<std::string> SMALL_LINES = {
             "1000.5", "999.5", "1", "1"}),
     joined({"shift", "3", "4", "15.994915", "known", "2,5"}),  // 16
     joined({"fragment", "1", "z", "3", "200.49"}),             // 17
-    joined({"spectrum", "6", "1", "scan_3", "3", "1", "1"}),   // 18
-    joined({"precursor", "500"}),                              // 19
+    joined({"spectrum", "6", "1", "scan_3", "3", "1", "1", "run.mzML", ""}),  // 18
+    joined({"precursor", "500", "", "", "", ""}),                             // 19
     joined({"peak", "50", "1"}),                               // 20
     joined({"result", "0", "0", "0", "0", "no candidate"}),    // 21
     joined({"end", "1", "2"}),                                 // 22
@@ -313,14 +333,29 @@ TEST(HitsFile, WritesOneRecordALine) {
   EXPECT_EQ(written(smallHits()), textOf(SMALL_LINES));
 }
 
+struct Case {
+  const char* name;
+  std::function<void(std::vector<std::string>&)> change;  // lines[0] is line 1
+  long line;
+  std::string message;  // part of it
+};
+
+template <std::size_t N>
+void check(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = SMALL_LINES;
+    c.change(lines);
+    const auto error = thrownBy<InputError>([&] { readBack(textOf(lines)); });
+    ASSERT_TRUE(error.has_value()) << c.name;
+    EXPECT_EQ(error->file(), "shard1.hits") << c.name;
+    EXPECT_EQ(error->line(), c.line) << c.name << ": " << error->what();
+    EXPECT_NE(error->message().find(c.message), std::string::npos) << c.name << ": " << error->what();
+  }
+}
+
 TEST(HitsFile, AFaultIsNamedWithItsLine) {
-  struct Case {
-    const char* name;
-    std::function<void(std::vector<std::string>&)> change;  // lines[0] is line 1
-    long line;
-    std::string message;  // part of it
-  } cases[] = {
-      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t2"; }, 1, "version '2', this build reads version 1"},
+  const Case cases[] = {
+      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t1"; }, 1, "version '1', this build reads version 2"},
       {"another format", [](auto& l) { l[0] = "BEGIN IONS"; }, 1, "not a tessaline hits file"},
       {"a header line missing", [](auto& l) { l.erase(l.begin() + 1); }, 2, "expected a tool line, found 'settings'"},
       {"settings: a word for a number", [](auto& l) { l[2] = "settings\t2\t1\tten\tNONE\tC57\t20"; }, 3,
@@ -337,18 +372,18 @@ TEST(HitsFile, AFaultIsNamedWithItsLine) {
       {"a bad escape", [](auto& l) { l[7] = "skipped\t5\tscan\\x2\t12\tr\tk"; }, 8, "name 'scan\\x2'"},
       {"a skipped line after the spectra", [](auto& l) { l.insert(l.end() - 1, l[7]); }, 22,
        "skipped line after the spectra"},
-      {"a spectrum before the shard", [](auto& l) { l[8] = "spectrum\t3\t0\tscan_1\t1\t1\t2"; }, 9,
+      {"a spectrum before the shard", [](auto& l) { l[8] = "spectrum\t3\t0\tscan_1\t1\t1\t2\tf\t"; }, 9,
        "block 3 outside the shard's blocks [4, 7)"},
-      {"a skipped block searched too", [](auto& l) { l[8] = "spectrum\t5\t0\tscan_1\t1\t1\t2"; }, 9,
+      {"a skipped block searched too", [](auto& l) { l[8] = "spectrum\t5\t0\tscan_1\t1\t1\t2\tf\t"; }, 9,
        "block 5 is both skipped and searched"},
-      {"spectra out of order", [](auto& l) { l[17] = "spectrum\t4\t1\tscan_3\t3\t1\t1"; }, 18,
+      {"spectra out of order", [](auto& l) { l[17] = "spectrum\t4\t1\tscan_3\t3\t1\t1\tf\t"; }, 18,
        "block 4 after block 4: blocks out of order"},
       {"a peak without its intensity", [](auto& l) { l[10] = "peak\t100.25"; }, 11, "malformed peak line"},
       {"an intensity beyond a float", [](auto& l) { l[10] = "peak\t100.25\t1e39"; }, 11,
        "malformed peak line: intensity '1e39'"},
       {"a hexadecimal mass", [](auto& l) { l[10] = "peak\t0x10\t0.1"; }, 11, "malformed peak line: mass '0x10'"},
       {"a peak missing", [](auto& l) { l.erase(l.begin() + 11); }, 12, "expected a peak line, found 'result'"},
-      {"more peaks declared", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t3"; }, 13,
+      {"more peaks declared", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t3\tf\t"; }, 13,
        "expected a peak line, found 'result'"},
       {"more candidates declared", [](auto& l) { l[12] = "result\t3\t1\t2\t1\t"; }, 15,
        "expected a candidate line, found 'best'"},
@@ -379,16 +414,52 @@ TEST(HitsFile, AFaultIsNamedWithItsLine) {
        21, "the file accounts for 2 of the shard's 3 blocks [4, 7)"},
       {"text after the end", [](auto& l) { l.push_back(""); }, 23, "text after the end line"},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> lines = SMALL_LINES;
-    c.change(lines);
-    const auto error = thrownBy<InputError>([&] { readBack(textOf(lines)); });
-    ASSERT_TRUE(error.has_value()) << c.name;
-    EXPECT_EQ(error->file(), "shard1.hits") << c.name;
-    EXPECT_EQ(error->line(), c.line) << c.name << ": " << error->what();
-    EXPECT_NE(error->message().find(c.message), std::string::npos) << c.name << ": " << error->what();
-  }
+  check(cases);
 }
+
+// Values that no search writes, each refused where it is read: a forged or
+// damaged file must not reach the tables.
+TEST(HitsFile, AValueNoSearchWritesIsNamedWithItsLine) {
+  const std::string best = "best\t0\t0\t7\tNME\t2\t9\t";  // up to the score
+  const Case cases[] = {
+      {"an E-value that is not a number", [&](auto& l) { l[14] = best + "2\tnan\t0.25\t4\t1\t0\t0\t1000.5\t999.5\t1\t1"; },
+       15, "log10 E-value 'nan'"},
+      {"an infinite mass", [&](auto& l) { l[14] = best + "2\t-3.5\t0.25\t4\t1\t0\t0\t1000.5\tinf\t1\t1"; }, 15,
+       "proteoform mass 'inf'"},
+      {"a negative score", [&](auto& l) { l[14] = best + "-2\t-3.5\t0.25\t4\t1\t0\t0\t1000.5\t999.5\t1\t1"; }, 15,
+       "score '-2'"},
+      {"negative random matches", [&](auto& l) { l[14] = best + "2\t-3.5\t-1\t4\t1\t0\t0\t1000.5\t999.5\t1\t1"; },
+       15, "random matches '-1'"},
+      {"an isotope shift no search makes",
+       [&](auto& l) { l[14] = best + "2\t-3.5\t0.25\t4\t1\t0\t40\t1000.5\t999.5\t1\t1"; }, 15, "isotope shift '40'"},
+      {"residues the wrong way round", [](auto& l) { l[14].replace(l[14].find("\t2\t9\t"), 5, "\t9\t2\t"); }, 15,
+       "last residue '2'"},
+      {"a shift outside its hit", [](auto& l) { l[15] = "shift\t3\t12\t15.99\tknown\t2"; }, 16,
+       "shift on residues 3-12 outside its hit's 2-9"},
+      {"a fragment past its hit's cuts", [](auto& l) { l[16] = "fragment\t1\tz\t9\t200.49"; }, 17, "position '9'"},
+      {"a precursor of 1e308 Da", [](auto& l) { l[9] = "precursor\t1e308\t8\t126.07\t1.2e7\t67"; }, 10,
+       "mass '1e308'"},
+      {"a charge that is not whole", [](auto& l) { l[9] = "precursor\t1000.5\t8.5\t126.07\t1.2e7\t67"; }, 10,
+       "PRECURSOR_CHARGE '8.5'"},
+      {"a peak of 0 Da", [](auto& l) { l[10] = "peak\t0\t0.1"; }, 11, "mass '0'"},
+      {"a negative intensity", [](auto& l) { l[10] = "peak\t100.25\t-1"; }, 11, "intensity '-1'"},
+      {"peaks out of order", [](auto& l) { l[11] = "peak\t90\t7"; }, 12, "mass (not ascending) '90'"},
+      {"a NUL byte in an ID", [](auto& l) { l[8] = std::string("spectrum\t4\t0\tscan\0_1\t1\t1\t2\trun.mzML\t", 36); }, 9,
+       "malformed spectrum line: id"},
+      {"a tab escaped into a file name", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t2\trun\\t.mzML\t"; }, 9,
+       "file 'run\\t.mzML'"},
+      {"no precursor", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t0\t2\trun.mzML\t"; }, 9,
+       "precursor count '0'"},
+  };
+  check(cases);
+}
+
+TEST(HitsFile, AHitNoRandomMatchCouldMakeComesBack) {
+  HitsFile hits = smallHits();
+  hits.spectra[0].result.best->log10EValue = -std::numeric_limits<double>::infinity();
+  EXPECT_EQ(readBack(written(hits)).spectra[0].result.best->log10EValue, -std::numeric_limits<double>::infinity());
+}
+
 
 TEST(HitsFile, TheMessageNamesFileAndLine) {
   std::vector<std::string> lines = SMALL_LINES;

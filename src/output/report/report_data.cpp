@@ -70,6 +70,13 @@ void writeIdentification(JsonWriter& json, const search::ResultContext& context,
   json.beginObject();
   json.key("spectrum").string(spectrum.id);
   json.key("scans").string(spectrum.scans);
+  const search::PrecursorDetails none;
+  const search::PrecursorDetails& details =
+      id.precursor < spectrum.precursorDetails.size() ? spectrum.precursorDetails[id.precursor] : none;
+  json.key("file").string(spectrum.file);
+  json.key("retention_time").string(spectrum.retentionTime);
+  json.key("precursor_charge").string(details.charge);
+  json.key("precursor_mz").string(details.mz);
   json.key("protein").integer(static_cast<std::int64_t>(proteinRef));
   json.key("first").integer(id.firstResidue);
   json.key("last").integer(id.lastResidue);

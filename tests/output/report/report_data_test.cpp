@@ -28,7 +28,8 @@ struct SmallRun {
 
   SmallRun() {
     spectra.resize(3);
-    spectra[0] = {0, "7", "1164", {800.4}, {{200.1, 10.0f}, {301.12346, 2.5f}, {500.3, 100.0f}}, "run.mzML", "", {}};
+    spectra[0] = {0, "7", "1164", {800.4}, {{200.1, 10.0f}, {301.12346, 2.5f}, {500.3, 100.0f}}, "run.mzML", "61.67",
+                  {{"8", "101.06", "3e5", "67"}}};
     spectra[1] = {1, "8", "", {900.0}, {{100.0, 1.0f}}, "run.mzML", "", {}};
     spectra[2] = {2, "9", "1170", {1000.0}, {}, "run.mzML", "", {}};
     proteins.resize(2);
@@ -99,12 +100,14 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
       R"("decoy":false,"sequence":"MKSTEP"},)"
       R"({"accession":"DECOY_P1","description":"","other_proteins":"","decoy":true,"sequence":"MPETSK"}],)"
       R"("identifications":[)"
-      R"({"spectrum":"7","scans":"1164","protein":0,"first":2,"last":6,)"
+      R"({"spectrum":"7","scans":"1164","file":"run.mzML","retention_time":"61.67","precursor_charge":"8",)"
+      R"("precursor_mz":"101.06","protein":0,"first":2,"last":6,)"
       R"("proteoform":"[Acetyl]-K(ST)[Phospho]EP","score":2,"e_value":"3.16e-04","log10_e":-3.5000,)"
       R"("q_value":"0.005","q":0.00500000,"identified":true,"precursor_mass":800.4000,"proteoform_mass":800.3900,)"
       R"("error_ppm":12.49,"isotope_shift":0,"specific":1,"general":0,"n_term":"NME_ACETYLATION",)"
       R"("known_shifts":"Phospho@3-4","unexplained_shifts":""},)"
-      R"({"spectrum":"8","scans":"","protein":1,"first":1,"last":6,)"
+      R"({"spectrum":"8","scans":"","file":"run.mzML","retention_time":"","precursor_charge":"",)"
+      R"("precursor_mz":"","protein":1,"first":1,"last":6,)"
       R"("proteoform":"M(PE)[-12.500]TSK","score":1,"e_value":"1.78e+00","log10_e":0.2500,)"
       R"("q_value":"0.5","q":0.50000000,"identified":false,"precursor_mass":900.0000,"proteoform_mass":900.0000,)"
       R"("error_ppm":null,"isotope_shift":0,"specific":0,"general":1,"n_term":"NONE",)"

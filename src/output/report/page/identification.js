@@ -15,6 +15,10 @@ function renderIdentification(container, order, detail) {
   head.insertAdjacentHTML("beforeend", `<p>${statusBadge(id)}</p>`);
   head.append(element("div", { class: "proforma" }, id.proteoform));
   head.append(summaryList([
+    ["Run", id.file || "not given"],
+    ["Retention time", id.retention_time || "not given"],
+    ["Precursor charge and m/z", id.precursor_charge || id.precursor_mz
+      ? `${id.precursor_charge || "?"}+ at ${id.precursor_mz || "?"}` : "not given"],
     ["Residues", `${id.first}\u2013${id.last}`],
     ["N-terminal form", id.n_term],
     ["Matched fragments", String(id.score)],

@@ -3,6 +3,7 @@
 // end that called them decides what to print and how to end.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <istream>
 #include <stdexcept>
@@ -33,15 +34,25 @@ std::string locatedMessage(const std::string& file, long line, const std::string
 // directory included, throws "PATH: cannot open: REASON".
 std::ifstream openInputFile(const std::string& path);
 
+// The longest line an input may hold, its line end not counted. No msalign,
+// FASTA or hits line comes near it (a whole protein on one FASTA line is some
+// 40,000 letters), and it keeps an input without line feeds, such as
+// /dev/zero, from being read whole into memory.
+inline constexpr std::size_t MAX_INPUT_LINE_BYTES = std::size_t{1} << 20;
+
 // The lines of an input, one at a time, each without its line end: a line feed,
-// and a carriage return right before it.
+// and a carriage return right before it. A UTF-8 byte order mark at the start
+// of the input is dropped.
 class InputLines {
  public:
   // `name` names the input in errors.
-  InputLines(std::istream& in, const std::string& name) : in_(in), name_(name) {}
+  InputLines(std::istream& in, const std::string& name);
 
-  // Moves to the next line; false at the end of the input. A failing read
-  // throws "NAME: read error".
+  // Moves to the next line; false at the end of the input. Throws
+  // "NAME: read error" for a failing read, "NAME:LINE: line longer than
+  // 1048576 bytes" for a line past MAX_INPUT_LINE_BYTES, and "NAME:LINE:
+  // lines end with CR only; ..." for a carriage return inside a line, as
+  // files with the old Mac line ends hold.
   bool next();
 
   const std::string& text() const { return text_; }
@@ -49,15 +60,24 @@ class InputLines {
   const std::string& name() const { return name_; }
 
  private:
+  bool readLine();
+  void checkLine(std::string_view line) const;
+
   std::istream& in_;
   std::string name_;
   std::string text_;
+  std::string chunk_;  // what one read of the stream holds
   long number_ = 0;
 };
 
+// The most bytes of a text that quotedForMessage shows.
+inline constexpr std::size_t MAX_QUOTED_BYTES = 60;
+
 // Text from a file put between single quotes for a message, with control bytes
 // (a NUL, a carriage return) written as \xNN so that the message stays one
-// printable line.
+// printable line. A text longer than MAX_QUOTED_BYTES is cut there (at the
+// start of a UTF-8 character) and followed by "..." and its length:
+// 'MKVLAAGIV...' (250000 bytes).
 std::string quotedForMessage(std::string_view text);
 
 // One byte between single quotes, written as \xNN unless it is printable ASCII.

@@ -15,7 +15,10 @@ for file in bin/tessaline bin/tessaline-msalign bin/tessaline-search bin/tessali
             share/man/man1/tessaline-msalign.1 share/man/man1/tessaline-search.1 share/man/man1/tessaline-merge.1 \
             share/tessaline/TopDownPTMs.txt share/tessaline/histone-h4/TopDownPTMs.txt \
             share/tessaline/histone-h4/histone_h4_etd_scan1164.peaks.txt \
-            share/tessaline/histone-h4/histone_h4_etd_scan1164.seq.txt; do
+            share/tessaline/histone-h4/histone_h4_etd_scan1164.seq.txt \
+            share/tessaline/search-h4/histone_h4_etd_scan1164.msalign \
+            share/tessaline/search-h4/human_sp_top1k_with_h4.fasta share/tessaline/search-h4/histone_h4_P62805.fasta \
+            share/tessaline/search-h4/SOURCES.md; do
   if [ ! -f "$prefix/$file" ]; then
     echo "not installed: $file"
     exit 1
@@ -65,9 +68,10 @@ fi
 "$prefix/bin/tessaline-msalign" -h < /dev/null > /dev/null
 
 # The installed search finds its installed PTM file by itself and identifies
-# the histone H4 spectrum among the bundled proteins.
-"$prefix/bin/tessaline-search" examples/search-h4/histone_h4_etd_scan1164.msalign \
-  examples/search-h4/human_sp_top1k_with_h4.fasta -o "$work/search" -q < /dev/null 2> "$work/search.log" || {
+# the histone H4 spectrum of the installed example among its proteins.
+example=$prefix/share/tessaline/search-h4
+"$prefix/bin/tessaline-search" "$example/histone_h4_etd_scan1164.msalign" \
+  "$example/human_sp_top1k_with_h4.fasta" -o "$work/search" -q < /dev/null 2> "$work/search.log" || {
   echo "installed tessaline-search failed:"
   cat "$work/search.log"
   exit 1
@@ -79,9 +83,9 @@ if ! grep -q $'^922\t1164\tP62805\t' "$work/search/prsms.tsv"; then
 fi
 # The installed merge finds the same PTM file, and one shard merged gives
 # the search's own tables.
-"$prefix/bin/tessaline-search" examples/search-h4/histone_h4_etd_scan1164.msalign \
-  examples/search-h4/human_sp_top1k_with_h4.fasta --blocks 1-1 --hits "$work/h4.hits" -q < /dev/null 2> "$work/shard.log" &&
-  "$prefix/bin/tessaline-merge" -d examples/search-h4/human_sp_top1k_with_h4.fasta -o "$work/merged" "$work/h4.hits" \
+"$prefix/bin/tessaline-search" "$example/histone_h4_etd_scan1164.msalign" \
+  "$example/human_sp_top1k_with_h4.fasta" --blocks 1-1 --hits "$work/h4.hits" -q < /dev/null 2> "$work/shard.log" &&
+  "$prefix/bin/tessaline-merge" -d "$example/human_sp_top1k_with_h4.fasta" -o "$work/merged" "$work/h4.hits" \
     < /dev/null 2> "$work/merge.log" || {
   echo "installed tessaline-search --hits or tessaline-merge failed:"
   cat "$work/shard.log" "$work/merge.log"

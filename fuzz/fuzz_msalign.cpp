@@ -42,7 +42,7 @@ void checkBlocks(const std::vector<tessaline::msalign::Spectrum>& blocks) {
     check(!block.id.empty() && ids.insert(block.id).second, "every block has an ID of its own");
     check(block.beginLine > previousLine, "blocks in the order of the file");
     previousLine = block.beginLine;
-    for (const double mass : block.precursorMasses) check(mass > 0.0, "precursor masses are positive");
+    check(block.peaks.size() <= block.peakLines, "no more peaks than peak lines");
     for (const auto& peak : block.peaks) check(!peak.massText.empty() && !peak.intensityText.empty(), "peak texts");
   }
 }
@@ -57,10 +57,17 @@ void checkLoaded(const tessaline::search::LoadedSpectra& loaded, std::size_t blo
   for (std::size_t i = 0; i < loaded.spectra.size(); ++i) {
     const auto& spectrum = loaded.spectra[i];
     check(spectrum.order == i, "spectra numbered in order");
-    check(!spectrum.precursorMasses.empty(), "a searched spectrum has a precursor");
+    check(!spectrum.precursorMasses.empty() && spectrum.precursorMasses.size() <= tessaline::search::MAX_PRECURSORS,
+          "a searched spectrum has a precursor, and not too many");
+    check(spectrum.precursorDetails.size() == spectrum.precursorMasses.size(), "details of each precursor");
+    for (const double mass : spectrum.precursorMasses)
+      check(mass > 0.0 && mass <= tessaline::search::MAX_MASS, "precursor masses in range");
+    check(!spectrum.peaks.empty() && spectrum.peaks.size() <= tessaline::search::MAX_PEAKS, "peaks, not too many");
     for (std::size_t k = 0; k < spectrum.peaks.size(); ++k) {
-      check(spectrum.peaks[k].mass > 0.0, "peak masses are positive");
-      check(k == 0 || spectrum.peaks[k - 1].mass <= spectrum.peaks[k].mass, "peaks ascend");
+      const auto& peak = spectrum.peaks[k];
+      check(peak.mass > 0.0 && peak.mass <= tessaline::search::MAX_MASS && peak.intensity >= 0.0,
+            "peak masses and intensities in range");
+      check(k == 0 || spectrum.peaks[k - 1].mass < peak.mass, "peaks ascend, each mass once");
     }
   }
 }

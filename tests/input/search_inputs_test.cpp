@@ -31,7 +31,7 @@ TEST(SearchInputs, ProteinsWithUnusualResiduesOrNoneAreLeftOutAndNamed) {
     EXPECT_EQ(prepared.skipped[i].name, skipped[i].first);
     EXPECT_EQ(prepared.skipped[i].line, skipped[i].second);
   }
-  EXPECT_EQ(prepared.skipped[0].reason, "non-standard residue 'X'");
+  EXPECT_EQ(prepared.skipped[0].reason, "ambiguous residue 'X'");
   EXPECT_EQ(prepared.skipped[1].reason, "no residues");
   // Prefix masses of G, A, S.
   EXPECT_NEAR(prepared.proteins[1].prefixMasses[3], 57.02146 + 71.03711 + 87.03203, 1e-9);

@@ -67,16 +67,20 @@ FileKind fileKindOf(std::string_view head) {
   if (isThermoRaw(head)) return FileKind::ThermoRaw;
   if (startsWith(head, "\xEF\xBB\xBF")) head.remove_prefix(3);  // a UTF-8 byte order mark
   std::string_view rest = head;
+  bool comments = false;
   while (!rest.empty()) {
     const std::string_view line = trimmed(nextLine(rest));
     if (line.empty()) continue;
     if (line.front() == '>') return FileKind::Fasta;
     if (line.front() == '<') return xmlKind(head);
-    if (line.front() == '#') continue;
+    if (line.front() == '#') {
+      comments = true;
+      continue;
+    }
     if (line == "BEGIN IONS") return blockKind(rest);
     return FileKind::Unknown;
   }
-  return FileKind::Empty;
+  return comments ? FileKind::Unknown : FileKind::Empty;
 }
 
 FileKind sniffFileKind(const std::string& path) {

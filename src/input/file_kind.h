@@ -12,7 +12,7 @@ namespace tessaline::search {
 
 enum class FileKind {
   Unknown,     // none of the below, or unreadable
-  Empty,       // no bytes, or blank lines only
+  Empty,       // no bytes, or blank lines only (comments are not nothing)
   Gzip,        // gzip-compressed (whatever it holds)
   Fasta,       // the first line that is not blank begins with '>'
   Msalign,     // the first line that is neither blank nor a '#' comment is BEGIN IONS

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "common/input_error.h"
 
@@ -35,8 +36,9 @@ GzipInput::Buffer::int_type GzipInput::Buffer::underflow() {
   const char* message = gzerror(file_, &code);
   // At the end of the file, Z_BUF_ERROR says that it ended inside a gzip stream.
   if (read < 0 || (read == 0 && code == Z_BUF_ERROR)) {
-    const std::string reason = code == Z_ERRNO ? std::strerror(errno) : message;
-    throw InputError(path_, linesDelivered_ + 1, std::string("the compressed data is broken (") + reason + ")");
+    std::string_view reason = code == Z_ERRNO ? std::strerror(errno) : message;
+    if (reason.starts_with(path_ + ": ")) reason.remove_prefix(path_.size() + 2);  // zlib names the file too
+    throw InputError(path_, linesDelivered_ + 1, std::string("the compressed data is broken (").append(reason) + ")");
   }
   setg(bytes_.data(), bytes_.data(), bytes_.data() + read);
   return read == 0 ? traits_type::eof() : traits_type::to_int_type(bytes_[0]);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/capture.h"
 
@@ -55,27 +56,32 @@ TEST(InputHints, NameWhatAFileInTheWrongPlaceLooksLike) {
 
 TEST(InputHints, WhyASpectraFileGivesNothingToSearch) {
   testing::ScratchDir dir;
+  const SkippedInput cid{"1", 7, "activation CID, not ETD or ECD", "not ETD or ECD"};
+  const SkippedInput noPrecursor{"2", 14, "no PRECURSOR_MASS", "without precursor mass"};
   const struct {
     const char* content;
     std::size_t blocks;
+    std::vector<SkippedInput> skipped;  // of the blocks read (a shard reads its range)
     std::string message;
   } cases[] = {
-      {"", 0, "run.msalign: no spectrum to search: the file is empty"},
-      {"\n\n", 0, "run.msalign: no spectrum to search: the file is empty"},
-      {"#TopFD 1.6\n", 0, "run.msalign: no spectrum to search: the file holds no BEGIN IONS ... END IONS block"},
-      {MSALIGN, 1,
-       "run.msalign: no spectrum to search: its one block is not an ETD or ECD spectrum with peaks and a precursor "
-       "mass"},
-      {MSALIGN, 3,
-       "run.msalign: no spectrum to search: none of its 3 blocks is an ETD or ECD spectrum with peaks and a "
-       "precursor mass"},
-      {MS1, 2,
-       "run.msalign: no spectrum to search: none of its 2 blocks is an ETD or ECD spectrum with peaks and a "
-       "precursor mass; this is the MS1 file; use the _ms2 one"},
+      {"", 0, {}, "run.msalign: no spectrum to search: the file is empty"},
+      {"\n\n", 0, {}, "run.msalign: no spectrum to search: the file is empty"},
+      {"#TopFD 1.6\n", 0, {}, "run.msalign: no spectrum to search: the file holds no BEGIN IONS ... END IONS block"},
+      {MSALIGN, 1, {cid}, "run.msalign: no spectrum to search: its one block cannot be searched (1 not ETD or ECD)"},
+      {MSALIGN, 3, {cid, noPrecursor, cid},
+       "run.msalign: no spectrum to search: none of its 3 blocks can be searched (2 not ETD or ECD, 1 without "
+       "precursor mass)"},
+      {MSALIGN, 3, {noPrecursor}, "run.msalign: no spectrum to search: none of its 3 blocks can be searched"},
+      {MS1, 2, {noPrecursor, noPrecursor},
+       "run.msalign: no spectrum to search: none of its 2 blocks can be searched (2 without precursor mass); this is "
+       "the MS1 file; use the _ms2 one"},
   };
   for (const auto& c : cases) {
     dir.write("run.msalign", c.content);
-    testing::inDirectory(dir.path(), [&] { EXPECT_EQ(noSpectrumMessage("run.msalign", c.blocks), c.message); });
+    LoadedSpectra loaded;
+    loaded.blocks = c.blocks;
+    loaded.skipped = c.skipped;
+    testing::inDirectory(dir.path(), [&] { EXPECT_EQ(noSpectrumMessage("run.msalign", loaded), c.message); });
   }
 }
 

@@ -79,12 +79,11 @@ std::string noSpectrumMessage(const std::string& path, const LoadedSpectra& load
   std::string message = path + ": no spectrum to search: ";
   if (loaded.blocks == 0) {
     message += sniffFileKind(path) == FileKind::Empty ? "the file is empty"
-                                                       : "the file holds no BEGIN IONS ... END IONS block";
+                                                      : "the file holds no BEGIN IONS ... END IONS block";
     return message;
   }
-  message += loaded.blocks == 1 ? std::string("its one block")
-                                : "none of its " + std::to_string(loaded.blocks) + " blocks";
-  message += loaded.blocks == 1 ? " cannot be searched" : " can be searched";
+  message += loaded.blocks == 1 ? std::string("its one block cannot be searched")
+                                : "none of its " + std::to_string(loaded.blocks) + " blocks can be searched";
   if (loaded.skipped.size() == loaded.blocks) message += skippedKinds(loaded.skipped);
   return withWrongFileHint(message, path, InputRole::Spectra);
 }

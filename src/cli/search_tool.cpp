@@ -243,8 +243,8 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     std::ostringstream out;
     out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv) << "\nspectra\t"
         << options.spectraPath << "\ndatabase\t" << options.databasePath << "\nptms\t" << inputs->ptmPath
-        << "\nsearched_ptms\t" << ptmNames(database.ptms) << "\nthreads\t" << threads << "\nsearch_seconds\t" << searchSeconds << "\ntotal_seconds\t" << totalSeconds
-        << '\n';
+        << "\nsearched_ptms\t" << ptmNames(database.ptms) << "\nthreads\t" << threads << "\nsearch_seconds\t"
+        << searchSeconds << "\ntotal_seconds\t" << totalSeconds << '\n';
     return out.str();
   };
   const std::string fault = report::writeRunFiles(outputDir, context, *results, run, files);

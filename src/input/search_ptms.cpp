@@ -39,7 +39,8 @@ class DefinitionLine {
            "name) separated by blanks or tabs; this line has " + std::to_string(fields.size()));
     PtmDefinition definition;
     definition.residues = residues(fields[0]);
-    if (!readWholeDouble(fields[1], definition.delta)) fail(std::string("the mass ") + quotedForMessage(fields[1]) + " is not a number");
+    if (!readWholeDouble(fields[1], definition.delta))
+      fail(std::string("the mass ") + quotedForMessage(fields[1]) + " is not a number");
     definition.isOptional = optional(fields[2]) ? 1 : 0;
     region(fields[3], definition);
     definition.name = fields[4];
@@ -81,7 +82,8 @@ class DefinitionLine {
     } else {
       int offset = 0;
       if (!readWholeInt(field, offset) || offset < -MAX_REGION_OFFSET || offset > MAX_REGION_OFFSET)
-        fail(std::string("the region ") + quotedForMessage(field) + " is not ALL, N_TERM, C_TERM or a number from -9 to 9");
+        fail(std::string("the region ") + quotedForMessage(field) +
+             " is not ALL, N_TERM, C_TERM or a number from -9 to 9");
       definition.region = PtmRegion::OFFSET;
       definition.regionOffset = offset;
     }

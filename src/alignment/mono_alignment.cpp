@@ -38,7 +38,7 @@ void MonoAlignment::setPtmDefinitions(const std::vector<PtmDefinition>& ptms, in
 bool MonoAlignment::combinationFits(int h, int i, int j) const {
   ResidueCounts counts = residueCounts[j];
   if (i > 0) {
-    for (int k = 0; k < NUM_RESIDUE_INDICES; ++k) counts[k] -= residueCounts[i][k];
+    for (int k = 0; k < MAX_RESIDUE_INDICES; ++k) counts[k] -= residueCounts[i][k];
   }
   return ptmSet.combinations[h].firstSatisfiedRequirement(counts) >= 0;
 }

@@ -17,7 +17,7 @@ bool isTerminalRegion(const PtmDefinition& definition) {
 // first in the enumeration over the full lists.
 std::vector<int> distinctResidues(const std::vector<int>& residues) {
   std::vector<int> distinct;
-  std::array<bool, NUM_RESIDUE_INDICES> seen{};
+  std::array<bool, MAX_RESIDUE_INDICES> seen{};
   for (const int residue : residues) {
     if (!seen[residue]) {
       seen[residue] = true;

@@ -16,7 +16,7 @@ constexpr int MAX_NUM_PTMS_IN_COMBO = 4;
 constexpr double LOW_SENTINEL_MASS = -1000000000.0;
 constexpr double HIGH_SENTINEL_MASS = 1000000000.0;
 
-using ResidueCounts = std::array<std::int32_t, NUM_RESIDUE_INDICES>;
+using ResidueCounts = std::array<std::int32_t, MAX_RESIDUE_INDICES>;
 
 // One way to satisfy a combination: so many residues of each listed index.
 struct ResidueRequirement {

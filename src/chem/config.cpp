@@ -24,6 +24,10 @@ constexpr int ASPARTIC_ACID_INDEX = 7;
 
 void Config::buildAminoAcidTables() {
   charToIndex.fill(NO_INDEX);
+  indexToMass.fill(0.0);
+  indexToChar.fill('\0');
+  labels.fill(std::string());
+  numResidues = NUM_RESIDUE_INDICES;
   for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) {
     indexToChar[i] = RESIDUE_TABLE[i].label;
     indexToMass[i] = RESIDUE_TABLE[i].mass;
@@ -40,6 +44,20 @@ void Config::init() {
   for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) labelIndex.emplace(labels[i], i);
   ptmsLoaded = false;
   readPtmFile(PTM_FILE_NAME);
+}
+
+int Config::addResidue(char c, double mass) {
+  const std::string label(1, c);
+  const bool inTable = static_cast<unsigned char>(c) < NUM_CHAR_CODES;
+  if (!inTable || numResidues == MAX_RESIDUE_INDICES || indexOfChar(c) != NO_INDEX || labelIndex.count(label) != 0)
+    return -1;
+  const int index = numResidues++;
+  indexToMass[index] = mass;
+  indexToChar[index] = c;
+  labels[index] = label;
+  charToIndex[static_cast<unsigned char>(c)] = index;
+  labelIndex.emplace(label, index);
+  return index;
 }
 
 int Config::labelToIndex(const std::string& label) const {

@@ -16,6 +16,10 @@ constexpr int C_TERM_INDEX = 1;
 constexpr int GAP_INDEX = 2;
 constexpr int X_INDEX = 3;
 constexpr int NUM_RESIDUE_INDICES = 24;
+// The tables have room past the 24 for residues a client adds to its own copy
+// (Config::addResidue): the search adds selenocysteine and pyrrolysine. The
+// tables built by buildAminoAcidTables hold the 24 only.
+constexpr int MAX_RESIDUE_INDICES = 26;
 constexpr int NUM_CHAR_CODES = 255;
 
 // The name of the PTM definition file, looked for in the working directory.
@@ -23,9 +27,10 @@ inline constexpr const char* PTM_FILE_NAME = "TopDownPTMs.txt";
 
 struct Config {
   std::array<int, NUM_CHAR_CODES> charToIndex{};
-  std::array<double, NUM_RESIDUE_INDICES> indexToMass{};
-  std::array<char, NUM_RESIDUE_INDICES> indexToChar{};
-  std::array<std::string, NUM_RESIDUE_INDICES> labels;
+  std::array<double, MAX_RESIDUE_INDICES> indexToMass{};
+  std::array<char, MAX_RESIDUE_INDICES> indexToChar{};
+  std::array<std::string, MAX_RESIDUE_INDICES> labels;
+  int numResidues = NUM_RESIDUE_INDICES;  // indices in use, from 0
   std::map<std::string, int> labelIndex;
   std::vector<PtmDefinition> ptms;
   bool ptmsLoaded = false;
@@ -34,6 +39,10 @@ struct Config {
   // working directory (readPtmFile).
   void init();
   void buildAminoAcidTables();
+  // Gives the character c the next residue index, with this mass and c as its
+  // label (in labelIndex too), and returns it; -1, changing nothing, when the
+  // tables are full or c already has an index or a label.
+  int addResidue(char c, double mass);
   // Unless ptmsLoaded, replaces `ptms` with the definitions of the file
   // (readPtmDefinitions in chem/ptm_file.h) and sets ptmsLoaded. Throws what
   // that throws, leaving `ptms` as it was.

@@ -165,7 +165,8 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
       std::ostringstream out;
       out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << search::commandLineText(argc, argv) << "\nspectra\t"
           << run.spectraFile.name << "\nshards\t" << run.shards << "\ndatabase\t" << options.databasePath << "\nptms\t"
-          << ptmPath << "\nstudy\t" << (options.study ? "yes" : "no") << "\ntotal_seconds\t"
+          << ptmPath << "\nsearched_ptms\t" << search::ptmNames(database->ptms) << "\nstudy\t"
+          << (options.study ? "yes" : "no") << "\ntotal_seconds\t"
           << std::chrono::duration<double>(Clock::now() - started).count() << '\n';
       return out.str();
     };

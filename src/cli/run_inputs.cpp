@@ -4,7 +4,7 @@
 
 #include "confidence/decoy_proteins.h"
 #include "input/fasta_reader.h"
-#include "input/input_loading.h"
+#include "input/search_ptms.h"
 
 namespace tessaline::search {
 
@@ -12,7 +12,8 @@ PreparedDatabase prepareDatabase(const std::string& databasePath, const std::str
                                  const SearchSettings& settings) {
   PreparedDatabase database;
   database.config = searchConfig(settings.fixedMods);
-  const std::vector<PtmDefinition> filePtms = readSearchPtms(ptmPath, database.config);
+  const std::vector<PtmDefinition> filePtms = readSearchPtmFile(ptmPath, database.config);
+  database.ptmsRead = filePtms.size();
   const std::vector<database::ProteinEntry> entries = database::readFastaFile(databasePath);
   PreparedProteins prepared = prepareProteins(entries, database.config);
   database.proteinsRead = entries.size();

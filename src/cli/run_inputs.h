@@ -22,6 +22,7 @@ namespace tessaline::search {
 struct PreparedDatabase {
   Config config;
   std::vector<PtmDefinition> ptms;
+  std::size_t ptmsRead = 0;  // definitions in the PTM file, searched or not
   std::vector<SearchProtein> proteins;
   std::vector<SkippedInput> skippedProteins;
   std::size_t proteinsRead = 0;  // FASTA entries
@@ -29,8 +30,8 @@ struct PreparedDatabase {
   std::size_t sameSequence = 0;  // entries that repeat an earlier sequence
 };
 
-// Reads the PTM file, then the FASTA file. Throws InputError for a file that
-// cannot be read or is broken.
+// Reads the PTM file (input/search_ptms.h), then the FASTA file. Throws
+// InputError for a file that cannot be read or is broken.
 PreparedDatabase prepareDatabase(const std::string& databasePath, const std::string& ptmPath,
                                  const SearchSettings& settings);
 

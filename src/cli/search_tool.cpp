@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/input_hints.h"
 #include "cli/run_inputs.h"
 #include "cli/search_options.h"
 #include "common/input_error.h"
@@ -77,6 +78,10 @@ struct RunInputs {
   LoadedSpectra loaded;
 };
 
+// A file that cannot be read or is broken stops the run, with a hint when the
+// file looks like another kind than its place wants. A spectra file without a
+// single searchable spectrum stops it too, the whole file counted (a shard's
+// blocks may all be left out while the run has spectra to search).
 std::optional<RunInputs> readInputs(const SearchOptions& options) {
   RunInputs inputs;
   inputs.ptmPath = options.ptmPath.empty() ? defaultPtmFile() : options.ptmPath;
@@ -86,9 +91,15 @@ std::optional<RunInputs> readInputs(const SearchOptions& options) {
   }
   try {
     inputs.database = prepareDatabase(options.databasePath, inputs.ptmPath, options.settings);
+  } catch (const InputError& error) {
+    const InputRole role = error.file() == inputs.ptmPath ? InputRole::PtmFile : InputRole::Database;
+    std::cerr << TOOL << ": " << withWrongFileHint(error.what(), error.file(), role) << '\n';
+    return std::nullopt;
+  }
+  try {
     inputs.loaded = loadSpectra(options.spectraPath, options.firstBlock, options.endBlock);
   } catch (const InputError& error) {
-    std::cerr << TOOL << ": " << error.what() << '\n';
+    std::cerr << TOOL << ": " << withWrongFileHint(error.what(), error.file(), InputRole::Spectra) << '\n';
     return std::nullopt;
   }
   for (const std::string& line : skippedWarnings(options.databasePath, inputs.database.skippedProteins, "protein",
@@ -103,6 +114,10 @@ std::optional<RunInputs> readInputs(const SearchOptions& options) {
   }
   if (inputs.database.targets == 0) {
     std::cerr << TOOL << ": " << options.databasePath << ": no protein to search\n";
+    return std::nullopt;
+  }
+  if (inputs.loaded.usableBlocks == 0) {
+    std::cerr << TOOL << ": " << noSpectrumMessage(options.spectraPath, inputs.loaded) << '\n';
     return std::nullopt;
   }
   return inputs;
@@ -186,6 +201,9 @@ void printSummary(const SearchOptions& options, const RunInputs& inputs, const R
             << " skipped" << skippedKinds(database.skippedProteins);
   if (database.sameSequence > 0) std::cerr << ", " << database.sameSequence << " repeating an earlier sequence";
   std::cerr << "; " << database.targets << " searched with as many decoys\n";
+  std::cerr << TOOL << ": PTMs: " << database.ptmsRead << " read, " << database.ptms.size() << " searched";
+  if (!database.ptms.empty()) std::cerr << " (" << ptmNames(database.ptms) << ')';
+  std::cerr << '\n';
   std::cerr << TOOL << ": " << counted(counts.stats.fills, "alignment", "alignments");
   if (counts.stats.tooLarge > 0) std::cerr << " (" << counts.stats.tooLarge << " too large, left out)";
   std::cerr << "; " << counted(counts.hits, "spectrum", "spectra") << " with a hit";
@@ -225,8 +243,8 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     std::ostringstream out;
     out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv) << "\nspectra\t"
         << options.spectraPath << "\ndatabase\t" << options.databasePath << "\nptms\t" << inputs->ptmPath
-        << "\nthreads\t" << threads << "\nsearch_seconds\t" << searchSeconds << "\ntotal_seconds\t" << totalSeconds
-        << '\n';
+        << "\nsearched_ptms\t" << ptmNames(database.ptms) << "\nthreads\t" << threads << "\nsearch_seconds\t"
+        << searchSeconds << "\ntotal_seconds\t" << totalSeconds << '\n';
     return out.str();
   };
   const std::string fault = report::writeRunFiles(outputDir, context, *results, run, files);

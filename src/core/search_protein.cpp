@@ -1,16 +1,6 @@
 #include "core/search_protein.h"
 
-#include <string_view>
-
 namespace tessaline::search {
-
-std::optional<char> firstNonStandardResidue(const std::string& sequence) {
-  constexpr std::string_view STANDARD = "ACDEFGHIKLMNPQRSTVWY";
-  for (const char c : sequence) {
-    if (STANDARD.find(c) == std::string_view::npos) return c;
-  }
-  return std::nullopt;
-}
 
 std::vector<double> prefixMassesOf(const std::string& sequence, const Config& config) {
   std::vector<double> prefix(sequence.size() + 1, 0.0);

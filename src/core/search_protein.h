@@ -1,9 +1,7 @@
-// A protein of the database as the search uses it, and the check that keeps
-// out sequences it cannot score.
+// A protein of the database as the search uses it.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +13,11 @@ struct SearchProtein {
   std::size_t order = 0;    // position in the database, from 0
   std::string accession;    // P62805 for ">sp|P62805|H4_HUMAN ..."
   std::string description;  // the header after its first word
-  std::string sequence;     // upper-case, the twenty standard residues only
+  std::string sequence;     // upper-case, residues the search scores only (core/search_residues.h)
   std::vector<double> prefixMasses;  // P(0) = 0, P(k) = residues 1..k, fixed modifications included
   bool decoy = false;                // DECOY_<accession of its target>
   std::vector<std::string> sameSequence;  // later entries of the database with this very sequence
 };
-
-// The first letter of the sequence that is not one of the twenty standard
-// residues (X, B, Z, J, U, O and the like), or nothing.
-std::optional<char> firstNonStandardResidue(const std::string& sequence);
 
 // The residue masses of config (fixed modifications already applied).
 std::vector<double> prefixMassesOf(const std::string& sequence, const Config& config);

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "common/input_error.h"
+#include "input/file_kind.h"
+#include "input/gzip_input.h"
 
 namespace tessaline::database {
 namespace {
@@ -105,7 +107,9 @@ std::vector<ProteinEntry> readFasta(std::istream& in, const std::string& name) {
 
 std::vector<ProteinEntry> readFastaFile(const std::string& path) {
   std::ifstream in = openInputFile(path);
-  return readFasta(in, path);
+  if (search::sniffFileKind(path) != search::FileKind::Gzip) return readFasta(in, path);
+  search::GzipInput compressed(path);
+  return readFasta(compressed.stream(), path);
 }
 
 }  // namespace tessaline::database

@@ -22,7 +22,9 @@ namespace tessaline::database {
 // `name` is the file name used in errors.
 std::vector<ProteinEntry> readFasta(std::istream& in, const std::string& name);
 
-// Opens `path` and reads it; a path that cannot be read throws InputError too.
+// Opens `path` and reads it, decompressing it first when it is gzip-compressed
+// (whatever its name); a path that cannot be read, or compressed data that is
+// broken, throws InputError too.
 std::vector<ProteinEntry> readFastaFile(const std::string& path);
 
 }  // namespace tessaline::database

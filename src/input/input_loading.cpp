@@ -63,8 +63,10 @@ LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock, std::
   for (msalign::Spectrum block; reader.next(block);) {
     const std::size_t index = loaded.blocks++;
     countUnknownKeys(block, loaded.unknownKeys);
+    const std::optional<msalign::BlockFault> fault = skipReason(block);
+    if (!fault) ++loaded.usableBlocks;
     if (index < firstBlock || index >= endBlock) continue;
-    if (const std::optional<msalign::BlockFault> fault = skipReason(block)) {
+    if (fault) {
       loaded.skipped.push_back({block.id, fault->line, fault->message, fault->kind});
       loaded.skippedBlocks.push_back(index);
       continue;
@@ -73,13 +75,6 @@ LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock, std::
     loaded.spectrumBlocks.push_back(index);
   }
   return loaded;
-}
-
-std::vector<PtmDefinition> readSearchPtms(const std::string& path, const Config& config) {
-  std::ifstream probe = openInputFile(path);  // a clear error for a file that cannot be read
-  Config reader = config;
-  reader.readPtmFile(path);
-  return reader.ptms;
 }
 
 }  // namespace tessaline::search

@@ -1,12 +1,9 @@
-// Reading the search's input files into what the search uses: the spectra of
-// an msalign file, the known PTMs of a PTM file.
+// Reading the spectra of an msalign file into what the search uses.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "chem/config.h"
-#include "chem/ptm_definition.h"
 #include "core/search_spectrum.h"
 #include "input/search_inputs.h"
 
@@ -25,7 +22,8 @@ struct LoadedSpectra {
   std::vector<SkippedInput> skipped;
   std::vector<std::size_t> spectrumBlocks;  // each spectrum's block (BEGIN IONS .. END IONS) in the file, from 0
   std::vector<std::size_t> skippedBlocks;
-  std::size_t blocks = 0;  // in the whole file
+  std::size_t blocks = 0;               // in the whole file
+  std::size_t usableBlocks = 0;         // in the whole file, those not left out
   std::vector<UnknownKey> unknownKeys;  // in the order first met
 };
 
@@ -33,12 +31,10 @@ struct LoadedSpectra {
 // activation other than ETD or ECD, are left out (named in `skipped`, with
 // the line of the fault). Only the blocks firstBlock to endBlock - 1 of the
 // file are kept (the spectra numbered from 0 among them); all are read, so a
-// broken frame anywhere is found. Throws InputError for a file that cannot be
+// broken frame anywhere is found, and the blocks that are not left out are
+// counted over the whole file. Throws InputError for a file that cannot be
 // read or whose frame is broken.
 LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock = 0,
                           std::size_t endBlock = static_cast<std::size_t>(-1));
-
-// The definitions of a file in the TopDownPTMs.txt format.
-std::vector<PtmDefinition> readSearchPtms(const std::string& path, const Config& config);
 
 }  // namespace tessaline::search

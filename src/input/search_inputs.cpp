@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/search_residues.h"
+
 namespace tessaline::search {
 
 PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entries, const Config& config) {
@@ -17,10 +19,9 @@ PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entr
       prepared.skipped.push_back({entry.accession, entry.headerLine, "no residues", "without residues"});
       continue;
     }
-    if (const std::optional<char> residue = firstNonStandardResidue(entry.sequence)) {
+    if (const std::optional<char> residue = firstUnscoredResidue(entry.sequence)) {
       prepared.skipped.push_back({entry.accession, entry.headerLine,
-                                  std::string("non-standard residue '") + *residue + "'",
-                                  "with a non-standard residue"});
+                                  std::string("ambiguous residue '") + *residue + "'", "with an ambiguous residue"});
       continue;
     }
     const auto [first, added] = seen.emplace(entry.sequence, prepared.proteins.size());
@@ -53,6 +54,7 @@ Config searchConfig(const std::vector<FixedModification>& fixed) {
   Config config;
   config.buildAminoAcidTables();
   for (int i = 0; i < NUM_RESIDUE_INDICES; ++i) config.labelIndex.emplace(config.labels[i], i);
+  addSearchResidues(config);
   for (const FixedModification& mod : fixed) {
     const int index = config.indexOfChar(mod.residue);
     if (index >= 0) config.indexToMass[index] += mod.mass;

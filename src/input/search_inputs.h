@@ -26,8 +26,8 @@ struct PreparedProteins {
   std::vector<SkippedInput> skipped;
 };
 
-// Proteins with a residue other than the twenty standard ones (X, B, Z, J, U,
-// O: unknown or unusual residues) or without residues are left out. A
+// Proteins with a residue the search does not score (X, B, Z, J: see
+// core/search_residues.h) or without residues are left out. A
 // sequence met again is searched once, under its first entry, which lists
 // the accessions of the others.
 PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entries, const Config& config);
@@ -35,7 +35,8 @@ PreparedProteins prepareProteins(const std::vector<database::ProteinEntry>& entr
 // The distinct masses of the PTMs (within 0.0001 Da), in the order first met.
 std::vector<double> distinctMasses(const std::vector<PtmDefinition>& ptms);
 
-// Residue tables with the fixed modifications added to their residues.
+// The search's residue tables: those of the tessaline tool with U and O added
+// (core/search_residues.h), the fixed modifications added to their residues.
 Config searchConfig(const std::vector<FixedModification>& fixed);
 
 // The PTMs the aligner places: the optional definitions, less an N-terminal

@@ -44,6 +44,15 @@ std::vector<std::string> skippedWarnings(const std::string& file, const std::vec
   return lines;
 }
 
+std::string ptmNames(const std::vector<PtmDefinition>& ptms) {
+  std::string text;
+  for (const PtmDefinition& ptm : ptms) {
+    if (!text.empty()) text += ", ";
+    text += ptm.name;
+  }
+  return text;
+}
+
 std::string commandLineText(int argc, const char* const* argv) {
   std::string text;
   for (int i = 0; i < argc; ++i) {

@@ -31,6 +31,10 @@ std::vector<SkippedKind> skippedByKind(const std::vector<SkippedInput>& skipped)
 std::vector<std::string> skippedWarnings(const std::string& file, const std::vector<SkippedInput>& skipped,
                                          const char* what, const char* whats);
 
+// "Acetyl_K, Methyl, Phospho": the names of the PTMs, in their order; "" for
+// none.
+std::string ptmNames(const std::vector<PtmDefinition>& ptms);
+
 // The command line as given, its words joined by spaces.
 std::string commandLineText(int argc, const char* const* argv);
 

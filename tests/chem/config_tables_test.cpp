@@ -110,6 +110,28 @@ TEST(ConfigTables, InitTwiceGivesTheSameTables) {
   EXPECT_TRUE(config.ptmsLoaded);
 }
 
+// A client's own copy of the tables takes residues after the 24, as many as
+// there is room for; building the tables again drops them.
+TEST(ConfigTables, AddedResiduesTakeTheNextIndices) {
+  Config config = testing::tablesOnly();
+  EXPECT_EQ(config.addResidue('U', 150.95364), 24);
+  EXPECT_EQ(config.addResidue('U', 1.0), -1);  // once only
+  EXPECT_EQ(config.addResidue('K', 1.0), -1);  // a residue of the tables
+  EXPECT_EQ(config.addResidue('B', 1.0), -1);  // read as D already
+  EXPECT_EQ(config.addResidue('\xff', 1.0), -1);
+  EXPECT_EQ(config.addResidue('O', 237.14773), 25);
+  EXPECT_EQ(config.addResidue('J', 113.08406), -1);  // no room left
+  EXPECT_EQ(config.indexOfChar('O'), 25);
+  EXPECT_EQ(config.labelToIndex("U"), 24);
+  EXPECT_EQ(config.labels[25], "O");
+  EXPECT_EQ(config.indexToMass[24], 150.95364);
+  config.buildAminoAcidTables();
+  EXPECT_EQ(config.indexOfChar('U'), NO_INDEX);
+  EXPECT_EQ(config.labels[24], "");
+  EXPECT_EQ(config.indexToMass[25], 0.0);
+  EXPECT_EQ(config.numResidues, NUM_RESIDUE_INDICES);
+}
+
 // The tests elsewhere build their tables with testing::tablesOnly; it must
 // give what init gives, the PTMs aside.
 TEST(ConfigTables, TestTablesAreThoseOfInit) {

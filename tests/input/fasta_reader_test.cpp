@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,11 +11,13 @@
 
 #include "common/input_error.h"
 #include "input/fasta_reader.h"
+#include "support/capture.h"
 
 namespace tessaline::database {
 namespace {
 
 namespace fs = std::filesystem;
+using tessaline::testing::ScratchDir;
 
 std::vector<ProteinEntry> read(const std::string& text) {
   std::istringstream in(text);
@@ -204,6 +207,61 @@ TEST(ReadFastaFile, ErrorsNameThePath) {
   } catch (const InputError& error) {
     EXPECT_EQ(error.what(), path.string() + ":4: '3' at column 5 in the sequence of P2 is not a letter");
   }
+}
+
+// `text` gzip-compressed into a file of the temporary folder; its path.
+std::string gzipFile(const std::string& name, const std::string& text) {
+  const std::string path = (fs::path(::testing::TempDir()) / name).string();
+  const gzFile file = gzopen(path.c_str(), "wb");
+  EXPECT_NE(file, nullptr) << path;
+  EXPECT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
+  EXPECT_EQ(gzclose(file), Z_OK);
+  return path;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string errorOfFile(const std::string& path) {
+  try {
+    readFastaFile(path);
+  } catch (const InputError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+// Compressed, whatever its name says: read as its text would be. The example
+// database is larger than one buffer of the decompression.
+TEST(ReadFastaFile, AGzipCompressedFileIsReadAsItsText) {
+  const std::string plain = TESSALINE_SOURCE_DIR "/examples/search-h4/human_sp_top1k_with_h4.fasta";
+  const std::string compressed = gzipFile("fasta_reader_compressed.fasta", fileText(plain));
+  const std::vector<ProteinEntry> want = readFastaFile(plain);
+  const std::vector<ProteinEntry> got = readFastaFile(compressed);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].accession, want[i].accession) << i;
+    EXPECT_EQ(got[i].sequence, want[i].sequence) << i;
+    EXPECT_EQ(got[i].headerLine, want[i].headerLine) << i;
+  }
+  const std::string broken = gzipFile("fasta_reader_compressed_broken.gz", ">P1\nMK\n>P2\nM K 3\n");
+  EXPECT_EQ(errorOfFile(broken), broken + ":4: '3' at column 5 in the sequence of P2 is not a letter");
+}
+
+TEST(ReadFastaFile, BrokenCompressedDataIsAnErrorAtItsLine) {
+  const std::string whole = fileText(gzipFile("fasta_reader_whole.gz", ">P1\nMK\n>P2\nVV\n"));
+  ScratchDir dir;
+  // Without its 8-byte trailer the stream ends early, after the 4 lines.
+  const std::string cut = dir.write("cut.fasta.gz", whole.substr(0, whole.size() - 8));
+  EXPECT_EQ(errorOfFile(cut), cut + ":5: the compressed data is broken (unexpected end of file)");
+  // A checksum that does not match fails the read that reaches it, and none of
+  // that read's text is handed on: here the whole text, from line 1.
+  std::string damaged = whole;
+  damaged[damaged.size() - 6] ^= 0x55;
+  const std::string path = dir.write("damaged.fasta.gz", damaged);
+  EXPECT_EQ(errorOfFile(path), path + ":1: the compressed data is broken (incorrect data check)");
 }
 
 std::size_t residueCount(const std::vector<ProteinEntry>& entries) {

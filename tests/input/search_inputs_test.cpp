@@ -15,26 +15,49 @@ database::ProteinEntry entry(const std::string& accession, const std::string& se
   return protein;
 }
 
-TEST(SearchInputs, ProteinsWithUnusualResiduesOrNoneAreLeftOutAndNamed) {
+TEST(SearchInputs, ProteinsWithAmbiguousResiduesOrNoneAreLeftOutAndNamed) {
   const Config config = searchConfig({});
   const PreparedProteins prepared = prepareProteins(
       {entry("P1", "MKV", 1), entry("P2", "MKXV", 3), entry("P3", "", 5), entry("P4", "MBV", 6), entry("P5", "GAS", 8),
-       entry("P6", "MUV", 9)},
+       entry("P6", "MUV", 9), entry("P7", "MZV", 11), entry("P8", "MJV", 12), entry("P9", "MOV", 13)},
       config);
-  ASSERT_EQ(prepared.proteins.size(), 2u);
+  ASSERT_EQ(prepared.proteins.size(), 4u);
   EXPECT_EQ(prepared.proteins[0].accession, "P1");
   EXPECT_EQ(prepared.proteins[1].accession, "P5");
   EXPECT_EQ(prepared.proteins[1].order, 1u);  // positions count the proteins kept
-  const std::vector<std::pair<std::string, long>> skipped = {{"P2", 3}, {"P3", 5}, {"P4", 6}, {"P6", 9}};
+  EXPECT_EQ(prepared.proteins[2].accession, "P6");
+  EXPECT_EQ(prepared.proteins[3].accession, "P9");
+  const std::vector<std::pair<std::string, long>> skipped = {{"P2", 3}, {"P3", 5}, {"P4", 6}, {"P7", 11}, {"P8", 12}};
   ASSERT_EQ(prepared.skipped.size(), skipped.size());
   for (std::size_t i = 0; i < skipped.size(); ++i) {
     EXPECT_EQ(prepared.skipped[i].name, skipped[i].first);
     EXPECT_EQ(prepared.skipped[i].line, skipped[i].second);
   }
-  EXPECT_EQ(prepared.skipped[0].reason, "non-standard residue 'X'");
+  EXPECT_EQ(prepared.skipped[0].reason, "ambiguous residue 'X'");
+  EXPECT_EQ(prepared.skipped[0].kind, "with an ambiguous residue");
   EXPECT_EQ(prepared.skipped[1].reason, "no residues");
+  EXPECT_EQ(prepared.skipped[2].reason, "ambiguous residue 'B'");
+  EXPECT_EQ(prepared.skipped[3].reason, "ambiguous residue 'Z'");
+  EXPECT_EQ(prepared.skipped[4].reason, "ambiguous residue 'J'");
   // Prefix masses of G, A, S.
   EXPECT_NEAR(prepared.proteins[1].prefixMasses[3], 57.02146 + 71.03711 + 87.03203, 1e-9);
+}
+
+// Selenocysteine (C3H5NOSe) and pyrrolysine (C12H19N3O2) weigh their
+// monoisotopic residue masses, a fixed modification included; the tessaline
+// tool's tables stay without them.
+TEST(SearchInputs, SelenocysteineAndPyrrolysineWeighTheirMasses) {
+  const std::vector<double> prefix = prefixMassesOf("GUO", searchConfig({}));
+  EXPECT_NEAR(prefix[2] - prefix[1], 150.95364, 1e-9);
+  EXPECT_NEAR(prefix[3] - prefix[2], 237.14773, 1e-9);
+  const std::vector<double> alkylated = prefixMassesOf("GUO", searchConfig({{'U', 57.021464, ""}}));
+  EXPECT_NEAR(alkylated[3] - prefix[3], 57.021464, 1e-9);
+  const Config config = searchConfig({});
+  EXPECT_EQ(config.labelToIndex("U"), NUM_RESIDUE_INDICES);
+  EXPECT_EQ(config.labelToIndex("O"), NUM_RESIDUE_INDICES + 1);
+  const Config spec = testing::tablesOnly();
+  EXPECT_EQ(spec.indexOfChar('U'), NO_INDEX);
+  EXPECT_EQ(spec.labelToIndex("O"), -1);
 }
 
 TEST(SearchInputs, ARepeatedSequenceIsSearchedOnceAndItsDecoyFollowsTheTargets) {

@@ -101,5 +101,46 @@ TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
   EXPECT_EQ(id->nTermForm, NTermForm::NME);
 }
 
+// Selenocysteine and pyrrolysine are aligned as residues of their own: a
+// known PTM sits on a U (a residue index past the tessaline tool's 24), and
+// the proteoform weighs their masses.
+TEST(ProteoformMatch, SelenocysteineAndPyrrolysineAreAlignedWithTheirMasses) {
+  const Config config = searchConfig({});
+  std::mt19937 random(23);
+  std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
+  std::string sequence = tessaline::testing::randomProtein(random, 90);
+  sequence[30] = 'U';
+  sequence[59] = 'O';
+  sequence[60] = 'U';
+  SearchProtein seleno;
+  seleno.order = proteins.size();
+  seleno.accession = "SELENO";
+  seleno.sequence = sequence;
+  seleno.prefixMasses = prefixMassesOf(sequence, config);
+  proteins.push_back(seleno);
+  const std::vector<PtmDefinition> ptms = {tessaline::testing::ptm({config.indexOfChar('U')}, 15.994915, "Oxidation")};
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, defaultSettings());
+  const ProteoformMatcher matcher(config, ptms, defaultSettings(), model);
+  tessaline::testing::SyntheticProteoform form;
+  form.protein = sequence;
+  form.shifts = {{31, 15.994915}};
+  const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.6, 20);
+  MatchStats stats;
+  const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+  const auto id = matcher.match(spectrum, 0, 0, seleno, chance, stats);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->firstResidue, 1);
+  EXPECT_EQ(id->lastResidue, 90);
+  EXPECT_EQ(id->unexplainedShifts, 0);
+  ASSERT_EQ(id->shifts.size(), 1u);
+  EXPECT_TRUE(id->shifts[0].known);
+  EXPECT_LE(id->shifts[0].first, 31);
+  EXPECT_GE(id->shifts[0].last, 31);
+  EXPECT_NEAR(id->proteoformMass, tessaline::testing::proteoformMass(form), 0.02);
+  const std::string proforma = proformaOf(*id, seleno, ptms, {});
+  EXPECT_NE(proforma.find("OU"), std::string::npos) << proforma;
+  EXPECT_NEAR(tessaline::testing::proformaMass(proforma), id->proteoformMass, 0.001) << proforma;
+}
+
 }  // namespace
 }  // namespace tessaline::search

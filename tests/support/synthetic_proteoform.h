@@ -38,6 +38,8 @@ inline double residueMass(char residue) {
     case 'R': return 156.10111;
     case 'Y': return 163.06333;
     case 'W': return 186.07931;
+    case 'U': return 150.95364;  // selenocysteine
+    case 'O': return 237.14773;  // pyrrolysine
     default: return 0.0;
   }
 }

@@ -10,6 +10,7 @@
 #include "output/report/identification_map.h"
 #include "output/report/json_writer.h"
 #include "output/run_counts.h"
+#include "output/summary_text.h"
 #include "output/value_text.h"
 
 namespace tessaline::report {
@@ -44,6 +45,7 @@ void writeRun(JsonWriter& json, const search::ResultContext& context, const std:
   json.key("spectra_file").string(run.spectraFile);
   json.key("database_file").string(run.databaseFile);
   json.key("ptm_file").string(run.ptmFile);
+  json.key("searched_ptms").string(search::ptmNames(context.ptms));
   json.key("spectra_read").integer(static_cast<std::int64_t>(run.spectraRead));
   json.key("spectra_skipped").integer(static_cast<std::int64_t>(run.spectraSkipped));
   json.key("spectra_with_hit").integer(static_cast<std::int64_t>(counts.hits));

@@ -42,6 +42,7 @@ struct SmallRun {
     proteins[1].decoy = true;
     PtmDefinition phospho;
     phospho.delta = 79.966331;
+    phospho.name = "Phospho_STY";
     phospho.displayName = "Phospho";
     ptms = {phospho};
     results.resize(3);
@@ -93,6 +94,7 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
   const SmallRun run;
   const std::string expected =
       R"({"run":{"version":"1.0","spectra_file":"run.msalign","database_file":"db.fasta","ptm_file":"ptms.txt",)"
+      R"("searched_ptms":"Phospho_STY",)"
       R"("spectra_read":4,"spectra_skipped":1,"spectra_with_hit":2,"proteins_read":2,"proteins_skipped":1,)"
       R"("proteins_searched":1,"identified":1,"decoys_above":0,"fdr":"0.01","ppm":10.00,"max_specific":2,)"
       R"("max_general":1,"n_term_forms":"NONE,NME_ACETYLATION","fixed_modifications":""},"detail_chunk":100,)"

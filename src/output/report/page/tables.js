@@ -81,6 +81,7 @@ function renderSummary(container) {
     ["Spectra file", run.spectra_file],
     ["Database", run.database_file],
     ["PTM file", run.ptm_file],
+    ["Known PTMs searched", run.searched_ptms || "none"],
     ["Spectra", `${run.spectra_read} read, ${run.spectra_skipped} skipped, ${run.spectra_with_hit} with a hit`],
     ["Proteins", `${run.proteins_read} read, ${run.proteins_skipped} skipped, ${run.proteins_searched} searched with as many decoys`],
     ["Tolerance", `${run.ppm} ppm`],

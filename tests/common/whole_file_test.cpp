@@ -95,11 +95,12 @@ TEST(WholeFile, RefusedTargets) {
     fs::path target;
     Step step;
     int error;
-    std::string message;  // with TEMP for the temporary file
+    std::string message;
   } cases[] = {
       {"folder missing", root / "absent" / "out.txt", Step::Create, ENOENT,
-       "cannot create TEMP: No such file or directory"},
-      {"folder is a file", root / "file" / "out.txt", Step::Create, ENOTDIR, "cannot create TEMP: Not a directory"},
+       "cannot write " + (root / "absent" / "out.txt").string() + ": No such file or directory"},
+      {"folder is a file", root / "file" / "out.txt", Step::Create, ENOTDIR,
+       "cannot write " + (root / "file" / "out.txt").string() + ": Not a directory"},
       {"target is a folder", root / "folder", Step::Replace, EISDIR,
        "cannot write " + (root / "folder").string() + ": Is a directory"},
       {"target links to a folder", root / "link", Step::Replace, EISDIR,
@@ -116,9 +117,7 @@ TEST(WholeFile, RefusedTargets) {
     } else {
       EXPECT_EQ(fault.temporary, "") << c.name;
     }
-    std::string message = c.message;
-    if (const std::size_t at = message.find("TEMP"); at != std::string::npos) message.replace(at, 4, fault.temporary);
-    EXPECT_EQ(fault.describe(), message) << c.name;
+    EXPECT_EQ(fault.describe(), c.message) << c.name;
     EXPECT_EQ(entriesOf(root), (std::set<std::string>{"file", "folder/", "link/"})) << c.name;
     EXPECT_TRUE(fs::is_empty(root / "folder")) << c.name;
     EXPECT_EQ(contentOf(root / "file"), "keep") << c.name;
@@ -156,7 +155,7 @@ TEST(WholeFile, FolderNotWritable) {
   if (!ran) GTEST_SKIP() << "cannot check permissions as an ordinary user";
   EXPECT_EQ(fault.step, Step::Create);
   EXPECT_EQ(fault.error, std::error_code(EACCES, std::generic_category()));
-  EXPECT_EQ(fault.describe(), "cannot create " + fault.temporary + ": Permission denied");
+  EXPECT_EQ(fault.describe(), "cannot write " + (locked / "out.txt").string() + ": Permission denied");
   EXPECT_EQ(contentOf(locked / "out.txt"), "old");
   EXPECT_EQ(entriesOf(locked), (std::set<std::string>{"out.txt"}));
 }
@@ -178,7 +177,7 @@ TEST(WholeFile, AWriteFailingMidwayLeavesTheOldFile) {
   EXPECT_EQ(fault.step, Step::Write);
   EXPECT_EQ(fault.error, std::error_code(EFBIG, std::generic_category()));
   EXPECT_TRUE(isTemporaryOf(fault.temporary, target)) << fault.temporary;
-  EXPECT_EQ(fault.describe(), "cannot write " + fault.temporary);
+  EXPECT_EQ(fault.describe(), "cannot write " + target + ": File too large");
   EXPECT_EQ(contentOf(target), "old");
   EXPECT_EQ(entriesOf(scratch.path()), (std::set<std::string>{"out.txt"}));
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@ namespace tessaline {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::asOrdinaryUser;
 using testing::ScratchDir;
 using Step = WholeFileFault::Step;
 
@@ -90,6 +90,7 @@ TEST(WholeFile, RefusedTargets) {
   fs::create_directory(root / "folder");
   scratch.write("file", "keep");
   fs::create_directory_symlink("folder", root / "link");
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0666), 0);
   const struct {
     const char* name;
     fs::path target;
@@ -105,6 +106,9 @@ TEST(WholeFile, RefusedTargets) {
        "cannot write " + (root / "folder").string() + ": Is a directory"},
       {"target links to a folder", root / "link", Step::Replace, EISDIR,
        "cannot write " + (root / "link").string() + ": Is a directory"},
+      // The rename would put a regular file in the place of a pipe or a device (/dev/null).
+      {"target is a pipe", root / "pipe", Step::Special, EINVAL,
+       "cannot write " + (root / "pipe").string() + ": not a regular file"},
   };
   for (const auto& c : cases) {
     const WholeFileFault fault = writeWholeFile(c.target.string(), text("text"));
@@ -118,25 +122,10 @@ TEST(WholeFile, RefusedTargets) {
       EXPECT_EQ(fault.temporary, "") << c.name;
     }
     EXPECT_EQ(fault.describe(), c.message) << c.name;
-    EXPECT_EQ(entriesOf(root), (std::set<std::string>{"file", "folder/", "link/"})) << c.name;
+    EXPECT_EQ(entriesOf(root), (std::set<std::string>{"file", "folder/", "link/", "pipe"})) << c.name;
     EXPECT_TRUE(fs::is_empty(root / "folder")) << c.name;
     EXPECT_EQ(contentOf(root / "file"), "keep") << c.name;
   }
-}
-
-// Runs body with file permissions checked as for an ordinary user, also when
-// the test runs as root (who may write anywhere). False when that cannot be done.
-bool asOrdinaryUser(const std::function<void()>& body) {
-  if (::geteuid() != 0) {
-    body();
-    return true;
-  }
-  const uid_t nobody = 65534;
-  ::setfsuid(nobody);
-  const bool changed = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == nobody;
-  if (changed) body();
-  ::setfsuid(0);
-  return changed;
 }
 
 TEST(WholeFile, FolderNotWritable) {

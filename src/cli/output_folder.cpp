@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -59,6 +60,35 @@ bool isHitsFile(const fs::path& path) {
   return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == shard::HITS_FILE_MAGIC;
 }
 
+// The folders whose result files make up the old set: the folder, and in a
+// study each folder in it too.
+std::vector<fs::path> resultFolders(const std::string& folder, bool study) {
+  std::vector<fs::path> folders = {fs::path(folder)};
+  std::error_code error;
+  if (!study || !fs::is_directory(folder, error)) return folders;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (it->is_directory(error)) folders.push_back(it->path());
+  std::sort(folders.begin() + 1, folders.end());
+  return folders;
+}
+
+// The result files of `place`, by name; none when it is missing.
+std::vector<fs::path> resultFilesIn(const fs::path& place, std::error_code& error) {
+  std::vector<fs::path> files;
+  if (!fs::is_directory(place, error)) {
+    error.clear();
+    return files;
+  }
+  std::set<std::string> names(report::RUN_FILE_NAMES.begin(), report::RUN_FILE_NAMES.end());
+  names.insert(STUDY_FILE_NAME);
+  for (fs::directory_iterator it(place, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_regular_file(error) && (names.count(it->path().filename().string()) > 0 || isHitsFile(it->path())))
+      files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 }  // namespace
 
 std::string unwritableTarget(const std::vector<std::string>& targets) {
@@ -85,34 +115,20 @@ OutputFolderCheck checkOutputFolder(const std::string& folder, const std::vector
     check.status = 1;
     return check;
   }
-  std::vector<fs::path> folders = {fs::path(folder)};
-  std::error_code error;
-  if (study && fs::is_directory(folder, error)) {
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      if (it->is_directory(error)) folders.push_back(it->path());
-  }
-  std::set<std::string> names(report::RUN_FILE_NAMES.begin(), report::RUN_FILE_NAMES.end());
-  names.insert(STUDY_FILE_NAME);
   std::set<fs::path> written;
   for (const std::string& target : targets) written.insert(fs::path(target).lexically_normal());
   std::vector<std::string> found;  // as named in the message: within `folder`
-  for (const fs::path& place : folders) {
-    if (!fs::is_directory(place, error)) continue;
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator it(place, error), end; !error && it != end; it.increment(error))
-      if (it->is_regular_file(error)) entries.push_back(it->path());
+  for (const fs::path& place : resultFolders(folder, study)) {
+    std::error_code error;
+    const std::vector<fs::path> files = resultFilesIn(place, error);
     if (error) {
       check.status = 1;
       check.message = "cannot read " + place.string() + ": " + error.message();
       return check;
     }
-    std::sort(entries.begin(), entries.end());
-    for (const fs::path& entry : entries) {
-      const bool result = names.count(entry.filename().string()) > 0;
-      if (!result && !isHitsFile(entry)) continue;
-      found.push_back(entry.lexically_relative(folder).string());
-      if (result && written.count(entry.lexically_normal()) == 0)
-        check.oldResults.push_back(entry.string());
+    for (const fs::path& file : files) {
+      found.push_back(file.lexically_relative(folder).string());
+      if (!isHitsFile(file) && written.count(file.lexically_normal()) == 0) check.oldResults.push_back(file.string());
     }
   }
   if (found.empty() || force) return check;

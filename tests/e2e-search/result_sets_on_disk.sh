@@ -54,7 +54,7 @@ check_full() {
   local name=$1
   shift
   mount_disk "$scratch/$name" $(($(du -sk old | cut -f1) + 8)) || { fail "$name: mount"; return; }
-  cp -R old "$name/out"
+  cp -R old "$name/out" || fail "$name: the old set does not fit"
   (cd "$scratch" && "$@" 2> log)
   local status=$?
   [ "$status" = 1 ] || fail "$name: exit status $status, expected 1"
@@ -78,7 +78,7 @@ grep -qx "tessaline-search: cannot write hits-full/run.hits: No space left on de
 # A read-only disk: refused before the inputs are read (the database named
 # here does not exist).
 mount_disk "$scratch/read-only" $(($(du -sk old | cut -f1) + 64)) || fail "read-only: mount"
-cp -R old read-only/out
+cp -R old read-only/out || fail "read-only: the old set does not fit"
 mount -o remount,ro "$scratch/read-only" || fail "read-only: remount"
 expect_refusal() {  # NAME MESSAGE TOOL ARGS...
   local name=$1 message=$2

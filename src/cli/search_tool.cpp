@@ -18,7 +18,6 @@
 #include "cli/signal_cleanup.h"
 #include "common/file_set.h"
 #include "common/input_error.h"
-#include "common/whole_file.h"
 #include "confidence/search_confidence.h"
 #include "filter/fragment_index.h"
 #include "input/input_loading.h"
@@ -168,8 +167,10 @@ int writeShard(const SearchOptions& options, const RunInputs& inputs, const std:
   for (std::size_t i = 0; i < loaded.spectra.size(); ++i) {
     hits.spectra.push_back({loaded.spectrumBlocks[i], loaded.spectra[i], results[i]});
   }
-  const std::string fault =
-      writeWholeFile(options.hitsPath, [&](std::ostream& out) { shard::writeHitsFile(hits, out); }).describe();
+  FileSet file;
+  file.makeMissingFolders();
+  file.add(options.hitsPath, [&](std::ostream& out) { shard::writeHitsFile(hits, out); });
+  const std::string fault = commitResults(file);
   if (!fault.empty()) {
     std::cerr << TOOL << ": " << fault << '\n';
     return 1;

@@ -41,7 +41,8 @@ CLI::Validator numberWithin(double low, double high, bool lowAllowed) {
         double value = 0.0;
         const bool read = CLI::detail::lexical_cast(input, value);
         const bool inside = read && std::isfinite(value) && (lowAllowed ? value >= low : value > low) && value <= high;
-        return inside ? std::string() : std::string("expected ").append(expected).append(", not '").append(input).append("'");
+        return inside ? std::string()
+                      : std::string("expected ").append(expected).append(", not '").append(input).append("'");
       },
       "FLOAT in " + bounds.str());
 }

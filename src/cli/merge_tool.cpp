@@ -192,10 +192,10 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
     files.candidates = options.writeCandidates;
     files.settings = [&, &run = run] {
       std::ostringstream out;
-      out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << search::commandLineText(argc, argv)
-          << "\nspectra\t" << run.spectraFile.name << "\nshards\t" << run.shards << "\ndatabase\t"
-          << options.databasePath << "\nptms\t" << ptmPath << "\nstudy\t" << (options.study ? "yes" : "no")
-          << "\ntotal_seconds\t" << std::chrono::duration<double>(Clock::now() - started).count() << '\n';
+      out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << search::commandLineText(argc, argv) << "\nspectra\t"
+          << run.spectraFile.name << "\nshards\t" << run.shards << "\ndatabase\t" << options.databasePath << "\nptms\t"
+          << ptmPath << "\nstudy\t" << (options.study ? "yes" : "no") << "\ntotal_seconds\t"
+          << std::chrono::duration<double>(Clock::now() - started).count() << '\n';
       return out.str();
     };
     report::addRunFiles(set, runFolder(options, run), contexts.back(), run.results, summary, files);
@@ -208,7 +208,8 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
         << search::counted(counts.decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
   }
   if (options.study) {
-    set.add((fs::path(options.outputDir) / search::STUDY_FILE_NAME).string(), [text = study.str()](std::ostream& out) { out << text; });
+    set.add((fs::path(options.outputDir) / search::STUDY_FILE_NAME).string(),
+            [text = study.str()](std::ostream& out) { out << text; });
   }
   for (const std::string& old : output.oldResults) set.drop(old);
   const std::string problem = search::commitResults(set);

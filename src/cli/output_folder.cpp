@@ -43,7 +43,8 @@ std::string unwritableFolder(const fs::path& folder) {
   }
   // Missing: the nearest folder above must take a new folder.
   fs::path above = folder.parent_path();
-  while (!above.empty() && ::stat(above.c_str(), &status) != 0 && above != above.parent_path()) above = above.parent_path();
+  while (!above.empty() && ::stat(above.c_str(), &status) != 0 && above != above.parent_path())
+    above = above.parent_path();
   if (above.empty()) above = ".";
   int error = 0;
   if (::stat(above.c_str(), &status) != 0) {

@@ -6,7 +6,8 @@ namespace tessaline {
 
 std::string WholeFileFault::describe() const {
   if (step == Step::None) return "";
-  return "cannot write " + target + ": " + (step == Step::Special ? std::string("not a regular file") : error.message());
+  return "cannot write " + target + ": " +
+         (step == Step::Special ? std::string("not a regular file") : error.message());
 }
 
 WholeFileFault writeWholeFile(const std::string& path, const std::function<void(std::ostream&)>& write) {

@@ -23,7 +23,8 @@ void addRunFiles(FileSet& files, const std::string& folder, const search::Result
                  const std::vector<search::SpectrumResult>& results, const ReportRun& run,
                  const RunFileOptions& options) {
   const auto writerOf = [&](const std::string& name) -> std::function<void(std::ostream&)> {
-    if (name == "prsms.tsv") return [context, &results](std::ostream& out) { search::writePrsmTable(context, results, out); };
+    if (name == "prsms.tsv")
+      return [context, &results](std::ostream& out) { search::writePrsmTable(context, results, out); };
     if (name == "proteoforms.tsv")
       return [context, &results](std::ostream& out) { search::writeProteoformTable(context, results, out); };
     if (name == "candidates.tsv")
@@ -43,7 +44,8 @@ void addRunFiles(FileSet& files, const std::string& folder, const search::Result
     return [settings = options.settings](std::ostream& out) { out << settings(); };
   };
   files.makeMissingFolders();
-  for (const std::string& name : runFileNames(options.candidates)) files.add((fs::path(folder) / name).string(), writerOf(name));
+  for (const std::string& name : runFileNames(options.candidates))
+    files.add((fs::path(folder) / name).string(), writerOf(name));
 }
 
 }  // namespace tessaline::report

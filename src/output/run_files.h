@@ -31,9 +31,10 @@ struct RunFileOptions {
 std::vector<std::string> runFileNames(bool candidates);
 
 // Adds the run's files in `folder` to `files`, which is to make the folder
-// when it is missing; they are made when the set is committed, so context, results and options.settings must live until then.
-// A report that cannot be built throws std::runtime_error ("cannot build
-// report.html: ...") out of the commit, which leaves nothing written.
+// when it is missing. They are made when the set is committed, so context,
+// results and options.settings must live until then. A report that cannot
+// be built throws std::runtime_error ("cannot build report.html: ...") out
+// of the commit, which leaves nothing written.
 void addRunFiles(FileSet& files, const std::string& folder, const search::ResultContext& context,
                  const std::vector<search::SpectrumResult>& results, const ReportRun& run,
                  const RunFileOptions& options);

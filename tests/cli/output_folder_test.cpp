@@ -48,12 +48,24 @@ TEST(OutputFolder, EarlierResultsNeedForce) {
        2,
        "out holds the results of an earlier run (prsms.tsv); give --force to replace them",
        {}},
-      {"candidates alone", {"candidates.tsv"}, false, 2,
-       "out holds the results of an earlier run (candidates.tsv); give --force to replace them", {}},
-      {"a study's summary", {"study.tsv"}, false, 2,
-       "out holds the results of an earlier run (study.tsv); give --force to replace them", {}},
-      {"a hits file, whatever its name", {"shard-1.txt"}, false, 2,
-       "out holds the results of an earlier run (shard-1.txt); give --force to replace them", {}},
+      {"candidates alone",
+       {"candidates.tsv"},
+       false,
+       2,
+       "out holds the results of an earlier run (candidates.tsv); give --force to replace them",
+       {}},
+      {"a study's summary",
+       {"study.tsv"},
+       false,
+       2,
+       "out holds the results of an earlier run (study.tsv); give --force to replace them",
+       {}},
+      {"a hits file, whatever its name",
+       {"shard-1.txt"},
+       false,
+       2,
+       "out holds the results of an earlier run (shard-1.txt); give --force to replace them",
+       {}},
       {"many results, the first three named",
        {"candidates.tsv", "prsms.tsv", "proteoforms.tsv", "report.html", "settings.txt"},
        false,
@@ -98,8 +110,9 @@ TEST(OutputFolder, AStudysRunFoldersHoldItsResults) {
 
   const OutputFolderCheck refused = checkOutputFolder(out, targets, true, false);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.message, out + " holds the results of an earlier run (study.tsv, gone/report.html, "
-                                   "mini/candidates.tsv, ...); give --force to replace them");
+  EXPECT_EQ(refused.message, out +
+                                 " holds the results of an earlier run (study.tsv, gone/report.html, "
+                                 "mini/candidates.tsv, ...); give --force to replace them");
 
   const OutputFolderCheck forced = checkOutputFolder(out, targets, true, true);
   EXPECT_EQ(forced.status, 0);
@@ -139,8 +152,8 @@ TEST(OutputFolder, FoldersTheFilesCannotGoTo) {
 TEST(OutputFolder, AFolderNotWritable) {
   ScratchDir scratch;
   const fs::path root(scratch.path());
-  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   const fs::path locked = root / "locked";
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |

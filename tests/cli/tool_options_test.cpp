@@ -48,27 +48,41 @@ TEST(ToolOptions, SearchOptionValues) {
       {"fdr of zero", {"--fdr", "0"}, "--fdr: expected a number above 0 and at most 1, not '0'"},
       {"fixed modifications by name and by mass", {"--fixed-mods", "C57,M:15.995,K:-1.5"}, ""},
       {"a mass at the bound", {"--fixed-mods", "K:500"}, ""},
-      {"a mass past the bound", {"--fixed-mods", "K:500.01"}, "--fixed-mods: 'K:500.01': the mass must be from -500 to 500 Da"},
+      {"a mass past the bound",
+       {"--fixed-mods", "K:500.01"},
+       "--fixed-mods: 'K:500.01': the mass must be from -500 to 500 Da"},
       {"an unreadable item", {"--fixed-mods", "C99"}, "--fixed-mods: cannot read fixed modification 'C99'"},
-      {"no residue at all", {"--fixed-mods", "X:10"}, "--fixed-mods: 'X:10': X is not one of the twenty standard residues"},
+      {"no residue at all",
+       {"--fixed-mods", "X:10"},
+       "--fixed-mods: 'X:10': X is not one of the twenty standard residues"},
       {"selenocysteine", {"--fixed-mods", "U:1"}, "--fixed-mods: 'U:1': U is not one of the twenty standard residues"},
       {"B", {"--fixed-mods", "B:1"}, "--fixed-mods: 'B:1': B is not one of the twenty standard residues"},
-      {"two masses for one residue", {"--fixed-mods", "C57,C58"}, "--fixed-mods: 'C58': C has a fixed modification already"},
-      {"one residue given twice alike", {"--fixed-mods", "C57,C57"},
+      {"two masses for one residue",
+       {"--fixed-mods", "C57,C58"},
+       "--fixed-mods: 'C58': C has a fixed modification already"},
+      {"one residue given twice alike",
+       {"--fixed-mods", "C57,C57"},
        "--fixed-mods: 'C57': C has a fixed modification already"},
-      {"a name and a mass for one residue", {"--fixed-mods", "C:57.02,C57"},
+      {"a name and a mass for one residue",
+       {"--fixed-mods", "C:57.02,C57"},
        "--fixed-mods: 'C57': C has a fixed modification already"},
-      {"a mass too negative", {"--fixed-mods", "K:-1000"}, "--fixed-mods: 'K:-1000': the mass must be from -500 to 500 Da"},
-      {"a mass too large to search", {"--fixed-mods", "C:1e308"},
+      {"a mass too negative",
+       {"--fixed-mods", "K:-1000"},
+       "--fixed-mods: 'K:-1000': the mass must be from -500 to 500 Da"},
+      {"a mass too large to search",
+       {"--fixed-mods", "C:1e308"},
        "--fixed-mods: 'C:1e308': the mass must be from -500 to 500 Da"},
       {"a mass not a number", {"--fixed-mods", "C:nan"}, "--fixed-mods: 'C:nan': the mass must be from -500 to 500 Da"},
-      {"a residue left without mass", {"--fixed-mods", "G:-100"},
+      {"a residue left without mass",
+       {"--fixed-mods", "G:-100"},
        "--fixed-mods: 'G:-100': it leaves G with a mass of -42.9785 Da"},
       {"an empty folder name", {"-o", ""}, "--output: the name is empty"},
       {"an empty PTM file name", {"--ptms", ""}, "--ptms: the name is empty"},
       {"an empty hits file name", {"--hits", ""}, "--hits: the name is empty"},
       {"force", {"--force"}, ""},
-      {"force with hits", {"--hits", "a.hits", "--force"}, "--hits: writes no results folder; give --force to tessaline-merge"},
+      {"force with hits",
+       {"--hits", "a.hits", "--force"},
+       "--hits: writes no results folder; give --force to tessaline-merge"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"tessaline-search", "run.msalign", "db.fasta"};
@@ -76,7 +90,8 @@ TEST(ToolOptions, SearchOptionValues) {
     const Parsed parsed = parse(parseSearchCommandLine, args);
     EXPECT_EQ(parsed.runs, c.error.empty()) << c.name;
     EXPECT_EQ(parsed.status, c.error.empty() ? 0 : 2) << c.name;
-    EXPECT_EQ(parsed.errors, c.error.empty() ? "" : "tessaline-search: " + c.error + "\n" + helpPointer("tessaline-search"))
+    EXPECT_EQ(parsed.errors,
+              c.error.empty() ? "" : "tessaline-search: " + c.error + "\n" + helpPointer("tessaline-search"))
         << c.name;
   }
 }
@@ -97,7 +112,8 @@ TEST(ToolOptions, MergeOptionValues) {
     const Parsed parsed = parse(shard::parseMergeCommandLine, args);
     EXPECT_EQ(parsed.runs, c.error.empty()) << c.name;
     EXPECT_EQ(parsed.status, c.error.empty() ? 0 : 2) << c.name;
-    EXPECT_EQ(parsed.errors, c.error.empty() ? "" : "tessaline-merge: " + c.error + "\n" + helpPointer("tessaline-merge"))
+    EXPECT_EQ(parsed.errors,
+              c.error.empty() ? "" : "tessaline-merge: " + c.error + "\n" + helpPointer("tessaline-merge"))
         << c.name;
   }
 }

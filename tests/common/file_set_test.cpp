@@ -69,7 +69,8 @@ TEST(FileSet, WritesANewSetAndMakesItsFolders) {
   set.drop((root / "run" / "absent.tsv").string());
   const WholeFileFault fault = set.commit();
   EXPECT_FALSE(fault) << fault.describe();
-  EXPECT_EQ(treeOf(root), (Tree{{"run/", ""}, {"run/a.tsv", "new a\n"}, {"run/deep/", ""}, {"run/deep/b.tsv", "new b\n"}}));
+  EXPECT_EQ(treeOf(root),
+            (Tree{{"run/", ""}, {"run/a.tsv", "new a\n"}, {"run/deep/", ""}, {"run/deep/b.tsv", "new b\n"}}));
 }
 
 TEST(FileSet, ReplacesTheOldSetAndDropsWhatTheNewOneLeavesOut) {
@@ -118,8 +119,8 @@ TEST(FileSet, AFailureLeavesTheOldSet) {
        },
        Step::Write, EIO, "b.tsv"},
       {"a folder to make is a file",
-       [](FileSet& set, const OldSet& old) { set.add(old.at("notes.txt/e.tsv"), text("new e\n")); },
-       Step::Create, ENOTDIR, "notes.txt/e.tsv"},
+       [](FileSet& set, const OldSet& old) { set.add(old.at("notes.txt/e.tsv"), text("new e\n")); }, Step::Create,
+       ENOTDIR, "notes.txt/e.tsv"},
       // Found only when the files are renamed, after the first ones are in place.
       {"a target turns into a folder while the set is written",
        [](FileSet& set, const OldSet& old) {

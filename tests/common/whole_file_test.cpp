@@ -1,3 +1,5 @@
+#include "common/whole_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/whole_file.h"
 #include "support/capture.h"
 
 namespace tessaline {

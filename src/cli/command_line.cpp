@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
+#include <cmath>
 #include <iostream>
+#include <sstream>
 
 namespace tessaline::search {
 
@@ -26,6 +28,29 @@ std::optional<int> parseToolCommandLine(CLI::App& app, int argc, const char* con
     return 2;
   }
   return std::nullopt;
+}
+
+CLI::Validator numberWithin(double low, double high, bool lowAllowed) {
+  std::ostringstream bounds;
+  bounds << (lowAllowed ? "[" : "(") << low << " - " << high << "]";
+  std::ostringstream wanted;
+  wanted << "a number " << (lowAllowed ? "from " : "above ") << low << (lowAllowed ? " to " : " and at most ") << high;
+  const std::string expected = wanted.str();
+  return CLI::Validator(
+      [low, high, lowAllowed, expected](std::string& input) {
+        double value = 0.0;
+        const bool read = CLI::detail::lexical_cast(input, value);
+        const bool inside = read && std::isfinite(value) && (lowAllowed ? value >= low : value > low) && value <= high;
+        return inside ? std::string()
+                      : std::string("expected ").append(expected).append(", not '").append(input).append("'");
+      },
+      "FLOAT in " + bounds.str());
+}
+
+CLI::Validator fdrRange() { return numberWithin(0.0, 1.0, false); }
+
+CLI::Validator nonEmptyName() {
+  return CLI::Validator([](std::string& input) { return input.empty() ? std::string("the name is empty") : ""; }, "");
 }
 
 }  // namespace tessaline::search

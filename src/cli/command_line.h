@@ -19,4 +19,15 @@ namespace tessaline::search {
 std::optional<int> parseToolCommandLine(CLI::App& app, int argc, const char* const* argv, const std::string& usage,
                                         const std::string& versionText, const std::function<void()>& validate = {});
 
+// A finite number from low to high ("nan" is refused, as CLI::Range does
+// not), or above low and up to high when low itself is not allowed. --help
+// shows it as "FLOAT in [low - high]" or "FLOAT in (low - high]".
+CLI::Validator numberWithin(double low, double high, bool lowAllowed = true);
+
+// The --fdr of both tools: above 0, at most 1.
+CLI::Validator fdrRange();
+
+// A file or folder name: an empty one would silently mean the default.
+CLI::Validator nonEmptyName();
+
 }  // namespace tessaline::search

@@ -22,11 +22,14 @@ ParsedMergeCommandLine parseMergeCommandLine(int argc, const char* const* argv) 
   app.get_formatter()->column_width(30);
   app.add_option("HITS", options.hitsPaths, "the shards' hits files, in any order")->required();
   app.add_option("-d,--database", options.databasePath, "the protein database (.fasta) the shards searched")
-      ->required();
-  app.add_option("--ptms", options.ptmPath, "the PTM file the shards searched (default: the common set)");
-  app.add_option("-o,--output", options.outputDir, "results folder")->required();
+      ->required()
+      ->check(search::nonEmptyName());
+  app.add_option("--ptms", options.ptmPath, "the PTM file the shards searched (default: the common set)")
+      ->check(search::nonEmptyName());
+  app.add_option("-o,--output", options.outputDir, "results folder")->required()->check(search::nonEmptyName());
+  app.add_flag("--force", options.force, "replace the results of an earlier run or study in the results folder");
   app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
-      ->check(CLI::Range(0.0, 1.0))
+      ->check(search::fdrRange())
       ->capture_default_str();
   app.add_flag("--study", options.study,
                "the shards of several runs: q-values over all of them, each run's results in OUTPUT/RUN/, a summary "

@@ -17,6 +17,7 @@ struct MergeOptions {
   double fdr = search::DEFAULT_FDR;
   bool study = false;
   bool writeCandidates = false;
+  bool force = false;  // old results in the folder may be replaced
 };
 
 // What the command line asks for: a merge, or an exit with a status after the

@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "cli/merge_options.h"
+#include "cli/output_folder.h"
 #include "cli/run_inputs.h"
+#include "cli/signal_cleanup.h"
+#include "common/file_set.h"
 #include "common/input_error.h"
-#include "common/whole_file.h"
 #include "confidence/search_confidence.h"
 #include "input/fixed_modifications.h"
 #include "input/installed_ptms.h"
@@ -139,6 +141,24 @@ void assignRunQValues(std::vector<MergedRun>& runs, bool study, const std::vecto
   }
 }
 
+// The folder each run's files go to: the results folder, or in a study a
+// folder in it named after the run's msalign file.
+std::string runFolder(const MergeOptions& options, const MergedRun& run) {
+  if (!options.study) return options.outputDir;
+  return (fs::path(options.outputDir) / fs::path(run.spectraFile.name).stem()).string();
+}
+
+// Every file the merge writes.
+std::vector<std::string> mergeTargets(const MergeOptions& options, const MergedShards& merged) {
+  std::vector<std::string> targets;
+  for (const MergedRun& run : merged.runs) {
+    for (const std::string& name : report::runFileNames(options.writeCandidates))
+      targets.push_back((fs::path(runFolder(options, run)) / name).string());
+  }
+  if (options.study) targets.push_back((fs::path(options.outputDir) / search::STUDY_FILE_NAME).string());
+  return targets;
+}
+
 int merge(const MergeOptions& options, int argc, const char* const* argv) {
   const Clock::time_point started = Clock::now();
   int status = 1;
@@ -148,20 +168,29 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   if (ptmPath.empty()) {
     return fail("cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give the shards' one with --ptms");
   }
+  const search::OutputFolderCheck output =
+      search::checkOutputFolder(options.outputDir, mergeTargets(options, *merged), options.study, options.force);
+  if (output.status != 0) {
+    std::cerr << TOOL << ": " << output.message << '\n';
+    return output.status;
+  }
   const std::optional<search::PreparedDatabase> database = readDatabase(options, *merged, ptmPath);
   if (!database) return 1;
   assignRunQValues(merged->runs, options.study, database->proteins);
 
+  FileSet set;
+  std::vector<search::ResultContext> contexts;
+  contexts.reserve(merged->runs.size());
   std::ostringstream study;
+  std::ostringstream log;
   study << "run\tspectra_read\tspectra_skipped\tspectra_with_hit\tidentified\tdecoys_above\n";
   for (const MergedRun& run : merged->runs) {
-    const search::ResultContext context{run.spectra, database->proteins, database->ptms, merged->settings,
-                                        options.fdr};
+    contexts.push_back({run.spectra, database->proteins, database->ptms, merged->settings, options.fdr});
     const report::ReportRun summary = search::reportRunOf(*database, run.spectraFile.name, merged->database.name,
                                                           merged->ptms.name, run.blocks, run.skipped.size());
     report::RunFileOptions files;
     files.candidates = options.writeCandidates;
-    files.settings = [&] {
+    files.settings = [&, &run = run] {
       std::ostringstream out;
       out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << search::commandLineText(argc, argv) << "\nspectra\t"
           << run.spectraFile.name << "\nshards\t" << run.shards << "\ndatabase\t" << options.databasePath << "\nptms\t"
@@ -170,26 +199,23 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
           << std::chrono::duration<double>(Clock::now() - started).count() << '\n';
       return out.str();
     };
-    const std::string folder = options.study
-                                   ? (fs::path(options.outputDir) / fs::path(run.spectraFile.name).stem()).string()
-                                   : options.outputDir;
-    const std::string problem = report::writeRunFiles(folder, context, run.results, summary, files);
-    if (!problem.empty()) return fail(problem);
+    report::addRunFiles(set, runFolder(options, run), contexts.back(), run.results, summary, files);
     const search::RunCounts counts = search::countRun(run.results, database->proteins, options.fdr);
     study << run.spectraFile.name << '\t' << run.blocks << '\t' << run.skipped.size() << '\t' << counts.hits << '\t'
           << counts.identified << '\t' << counts.decoysAbove << '\n';
-    std::cerr << TOOL << ": " << run.spectraFile.name << ": " << search::counted(run.shards, "shard", "shards") << ", "
-              << search::counted(run.blocks, "spectrum", "spectra") << " (" << run.skipped.size() << " skipped), "
-              << counts.hits << " with a hit; " << counts.identified << " identified at q-value <= " << options.fdr
-              << " (" << search::counted(counts.decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
+    log << TOOL << ": " << run.spectraFile.name << ": " << search::counted(run.shards, "shard", "shards") << ", "
+        << search::counted(run.blocks, "spectrum", "spectra") << " (" << run.skipped.size() << " skipped), "
+        << counts.hits << " with a hit; " << counts.identified << " identified at q-value <= " << options.fdr << " ("
+        << search::counted(counts.decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
   }
   if (options.study) {
-    const std::string text = study.str();
-    const std::string problem = writeWholeFile((fs::path(options.outputDir) / "study.tsv").string(),
-                                                       [&](std::ostream& out) { out << text; }).describe();
-    if (!problem.empty()) return fail(problem);
+    set.add((fs::path(options.outputDir) / search::STUDY_FILE_NAME).string(),
+            [text = study.str()](std::ostream& out) { out << text; });
   }
-  std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1)
+  for (const std::string& old : output.oldResults) set.drop(old);
+  const std::string problem = search::commitResults(set);
+  if (!problem.empty()) return fail(problem);
+  std::cerr << log.str() << TOOL << ": done in " << std::fixed << std::setprecision(1)
             << std::chrono::duration<double>(Clock::now() - started).count() << " s; results in " << options.outputDir
             << '\n';
   return 0;
@@ -200,6 +226,7 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
 int runMergeTool(int argc, const char* const* argv) {
   const ParsedMergeCommandLine parsed = parseMergeCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
+  search::undoUnfinishedWritesOnSignal();
   return merge(*parsed.options, argc, argv);
 }
 

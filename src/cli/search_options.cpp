@@ -24,8 +24,11 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   app.add_option("SPECTRA", options.spectraPath, "deconvoluted spectra (.msalign)")->required();
   app.add_option("DATABASE", options.databasePath, "protein database (.fasta)")->required();
   app.add_option("-o,--output", options.outputDir,
-                 "results folder (default: next to SPECTRA, its name without extension plus _tessaline)");
-  app.add_option("--ptms", options.ptmPath, "known PTMs in the TopDownPTMs.txt format (default: the common set)");
+                 "results folder (default: next to SPECTRA, its name without extension plus _tessaline)")
+      ->check(nonEmptyName());
+  app.add_flag("--force", options.force, "replace the results of an earlier run in the results folder");
+  app.add_option("--ptms", options.ptmPath, "known PTMs in the TopDownPTMs.txt format (default: the common set)")
+      ->check(nonEmptyName());
   app.add_option("--max-specific", options.settings.maxKnown, "most known-PTM units a proteoform may carry")
       ->check(CLI::Range(0, 20))
       ->capture_default_str();
@@ -33,7 +36,7 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
       ->check(CLI::Range(0, 5))
       ->capture_default_str();
   app.add_option("--ppm", options.settings.ppm, "fragment and precursor tolerance, ppm")
-      ->check(CLI::Range(0.1, 1000.0))
+      ->check(numberWithin(0.1, 1000.0))
       ->capture_default_str();
   app.add_option("--threads", options.threads, "worker threads (default: all cores)")->check(CLI::Range(1u, 1024u));
   app.add_option("--n-term", options.settings.nTermFormsText,
@@ -42,7 +45,7 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   app.add_option("--fixed-mods", options.settings.fixedModsText,
                  "fixed modifications: C57 (carbamidomethyl), C58 (carboxymethyl) or RESIDUE:MASS, comma-separated");
   app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
-      ->check(CLI::Range(0.0, 1.0))
+      ->check(fdrRange())
       ->capture_default_str();
   app.add_option("--candidates", options.settings.candidates, "proteins the filter keeps per spectrum for the alignment")
       ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
@@ -53,7 +56,8 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
                  "search only the spectra blocks FIRST-LAST of SPECTRA (counted from 1, BEGIN IONS to END IONS)");
   app.add_option("--hits", options.hitsPath,
                  "write the raw hits of the search (a shard) to this file instead of the tables; "
-                 "tessaline-merge makes the tables from the shards");
+                 "tessaline-merge makes the tables from the shards")
+      ->check(nonEmptyName());
 
   // What CLI11 cannot check: the lists' items, the block range, and options
   // that do not go together.
@@ -64,7 +68,7 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
     options.settings.nTermForms = *forms;
     std::string fault;
     const auto fixed = parseFixedModifications(options.settings.fixedModsText, fault);
-    if (!fixed) throw CLI::ValidationError("--fixed-mods", "cannot read fixed modification '" + fault + "'");
+    if (!fixed) throw CLI::ValidationError("--fixed-mods", fault);
     options.settings.fixedMods = *fixed;
     if (!options.blocksText.empty()) {
       const auto range = parseBlockRange(options.blocksText);
@@ -79,6 +83,9 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
     }
     if (!options.hitsPath.empty() && options.writeCandidates) {
       throw CLI::ValidationError("--hits", "the hits keep the candidates; give --write-candidates to tessaline-merge");
+    }
+    if (!options.hitsPath.empty() && options.force) {
+      throw CLI::ValidationError("--hits", "writes no results folder; give --force to tessaline-merge");
     }
   };
   ParsedCommandLine parsed;

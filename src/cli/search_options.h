@@ -21,6 +21,7 @@ struct SearchOptions {
   double fdr = DEFAULT_FDR;
   bool writeCandidates = false;
   bool quiet = false;
+  bool force = false;  // old results in the folder may be replaced
   // A shard: only these blocks (BEGIN IONS .. END IONS) of the file, from 0,
   // end excluded; and its hits written to this file instead of the tables.
   std::size_t firstBlock = 0;

@@ -13,10 +13,12 @@
 #include <thread>
 
 #include "cli/input_hints.h"
+#include "cli/output_folder.h"
 #include "cli/run_inputs.h"
 #include "cli/search_options.h"
+#include "cli/signal_cleanup.h"
+#include "common/file_set.h"
 #include "common/input_error.h"
-#include "common/whole_file.h"
 #include "confidence/search_confidence.h"
 #include "filter/fragment_index.h"
 #include "input/input_loading.h"
@@ -125,9 +127,11 @@ std::optional<RunInputs> readInputs(const SearchOptions& options) {
 
 // Every spectrum searched on the threads; nothing when the search itself
 // failed. Spectra that could not be searched are warned of by ID. `seconds`:
-// the time of the search itself, once the index and the model are built.
+// the time of the search itself, once the index and the model are built;
+// `threadsRun`: the threads it ran on (fewer than asked when the system
+// could not start them all).
 std::optional<std::vector<SpectrumResult>> searchSpectra(const SearchOptions& options, const RunInputs& inputs,
-                                                         unsigned threads, double& seconds) {
+                                                         unsigned threads, double& seconds, unsigned& threadsRun) {
   const PreparedDatabase& database = inputs.database;
   AlignmentLimits limits;
   limits.maxTableBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, (std::uint64_t{2} << 30) / threads);
@@ -140,12 +144,17 @@ std::optional<std::vector<SpectrumResult>> searchSpectra(const SearchOptions& op
   Progress progress(spectra.size(), !options.quiet && ::isatty(STDERR_FILENO));
   std::vector<SpectrumResult> results;
   try {
-    results = searchAll(spectrumSearch, spectra, threads, [&](std::size_t done) { progress.update(done); });
+    results = searchAll(
+        spectrumSearch, spectra, threads, [&](std::size_t done) { progress.update(done); }, &threadsRun);
   } catch (const std::exception& error) {
     std::cerr << TOOL << ": search failed: " << error.what() << '\n';
     return std::nullopt;
   }
   seconds = secondsSince(searchStart);
+  if (threadsRun < threads) {
+    warn("only " + std::to_string(threadsRun) + " of " + std::to_string(threads) +
+         " threads could be started; the search ran on those");
+  }
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].problem.empty()) warn("spectrum " + spectra[i].id + " not searched: " + results[i].problem);
   }
@@ -173,8 +182,10 @@ int writeShard(const SearchOptions& options, const RunInputs& inputs, const std:
   for (std::size_t i = 0; i < loaded.spectra.size(); ++i) {
     hits.spectra.push_back({loaded.spectrumBlocks[i], loaded.spectra[i], results[i]});
   }
-  const std::string fault =
-      writeWholeFile(options.hitsPath, [&](std::ostream& out) { shard::writeHitsFile(hits, out); }).describe();
+  FileSet file;
+  file.makeMissingFolders();
+  file.add(options.hitsPath, [&](std::ostream& out) { shard::writeHitsFile(hits, out); });
+  const std::string fault = commitResults(file);
   if (!fault.empty()) {
     std::cerr << TOOL << ": " << fault << '\n';
     return 1;
@@ -216,15 +227,39 @@ void printSummary(const SearchOptions& options, const RunInputs& inputs, const R
             << outputDir << '\n';
 }
 
+// The results folder, or the folder of the hits file, checked before the
+// search; nothing after a message when the files cannot go there.
+std::optional<OutputFolderCheck> checkOutput(const SearchOptions& options, const std::string& outputDir, int& status) {
+  OutputFolderCheck check;
+  if (!options.hitsPath.empty()) {
+    check.message = unwritableTarget({options.hitsPath});
+    check.status = check.message.empty() ? 0 : 1;
+  } else {
+    std::vector<std::string> targets;
+    for (const std::string& name : report::runFileNames(options.writeCandidates))
+      targets.push_back((fs::path(outputDir) / name).string());
+    check = checkOutputFolder(outputDir, targets, false, options.force);
+  }
+  if (check.status == 0) return check;
+  std::cerr << TOOL << ": " << check.message << '\n';
+  status = check.status;
+  return std::nullopt;
+}
+
 int search(const SearchOptions& options, int argc, const char* const* argv) {
   const Clock::time_point started = Clock::now();
   const unsigned threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   const std::string outputDir = options.outputDir.empty() ? defaultOutputDir(options.spectraPath) : options.outputDir;
+  int status = 1;
+  const std::optional<OutputFolderCheck> output = checkOutput(options, outputDir, status);
+  if (!output) return status;
   const std::optional<RunInputs> inputs = readInputs(options);
   if (!inputs) return 1;
 
   double searchSeconds = 0.0;
-  std::optional<std::vector<SpectrumResult>> results = searchSpectra(options, *inputs, threads, searchSeconds);
+  unsigned threadsRun = threads;
+  std::optional<std::vector<SpectrumResult>> results =
+      searchSpectra(options, *inputs, threads, searchSeconds, threadsRun);
   if (!results) return 1;
   if (!options.hitsPath.empty()) return writeShard(options, *inputs, *results);
 
@@ -243,11 +278,14 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     std::ostringstream out;
     out << "version\t" << TESSALINE_VERSION << "\ncommand\t" << commandLineText(argc, argv) << "\nspectra\t"
         << options.spectraPath << "\ndatabase\t" << options.databasePath << "\nptms\t" << inputs->ptmPath
-        << "\nsearched_ptms\t" << ptmNames(database.ptms) << "\nthreads\t" << threads << "\nsearch_seconds\t"
+        << "\nsearched_ptms\t" << ptmNames(database.ptms) << "\nthreads\t" << threadsRun << "\nsearch_seconds\t"
         << searchSeconds << "\ntotal_seconds\t" << totalSeconds << '\n';
     return out.str();
   };
-  const std::string fault = report::writeRunFiles(outputDir, context, *results, run, files);
+  FileSet set;
+  report::addRunFiles(set, outputDir, context, *results, run, files);
+  for (const std::string& old : output->oldResults) set.drop(old);
+  const std::string fault = commitResults(set);
   if (!fault.empty()) {
     std::cerr << TOOL << ": " << fault << '\n';
     return 1;
@@ -261,6 +299,7 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
 int runSearchTool(int argc, const char* const* argv) {
   const ParsedCommandLine parsed = parseSearchCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
+  undoUnfinishedWritesOnSignal();
   return search(*parsed.options, argc, argv);
 }
 

@@ -4,7 +4,10 @@
 // target. Until the rename the target keeps its old bytes; on any failure the
 // temporary file is removed. A target that is a folder (or a link to one) is
 // refused before anything is written. The file gets the permissions any new
-// file gets (0666 less the umask), also when it replaces one.
+// file gets (0666 less the umask), also when it replaces one. A target that is
+// a device, a pipe or a socket is refused too: the rename would put a file in
+// its place (/dev/null, say). Several files
+// written together, all or none: common/file_set.h.
 #pragma once
 
 #include <functional>
@@ -18,20 +21,21 @@ namespace tessaline {
 struct WholeFileFault {
   enum class Step {
     None,     // no fault: the file is written
-    Create,   // the temporary file could not be made (folder missing, not writable, ...)
+    Create,   // the temporary file or its folder could not be made (not writable, ...)
     Write,    // writing, flushing or closing the temporary file failed
     Replace,  // the target cannot be replaced: it is a folder, or the rename failed
+    Special,  // the target is a device, a pipe or a socket, which a file would replace (error: EINVAL)
   };
   Step step = Step::None;
   std::error_code error;  // the system's reason
   std::string temporary;  // the temporary file's path (for Create, the last one tried; empty
-                          // when the target is a folder)
-  std::string target;
+                          // when the target is a folder or none was tried)
+  std::string target;     // the file that could not be written
 
   explicit operator bool() const { return step != Step::None; }
-  // "cannot create TEMPORARY: REASON", "cannot write TEMPORARY",
-  // "cannot rename TEMPORARY to TARGET: REASON" or, for a target that is a
-  // folder, "cannot write TARGET: REASON"; empty when there is no fault.
+  // "cannot write TARGET: REASON" (the temporary file is an inner detail;
+  // for Special the reason is "not a regular file"); empty when there is no
+  // fault.
   std::string describe() const;
 };
 

@@ -5,12 +5,39 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace tessaline::search {
 
+unsigned runOnThreads(unsigned wanted, const std::function<void()>& work) {
+  std::vector<std::thread> pool;
+  pool.reserve(wanted > 0 ? wanted - 1 : 0);
+  for (unsigned t = 1; t < wanted; ++t) {
+    // No more threads to be had: the work goes on with those started.
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
+  const auto joinAll = [&pool] {
+    for (std::thread& thread : pool) thread.join();
+  };
+  try {
+    work();
+  } catch (...) {
+    joinAll();
+    throw;
+  }
+  joinAll();
+  return static_cast<unsigned>(pool.size()) + 1;
+}
+
 std::vector<SpectrumResult> searchAll(const SpectrumSearch& search, const std::vector<SearchSpectrum>& spectra,
-                                      unsigned threads, const ProgressCallback& progress) {
+                                      unsigned threads, const ProgressCallback& progress, unsigned* threadsRun) {
   std::vector<SpectrumResult> results(spectra.size());
   std::atomic<std::size_t> next{0};
   std::size_t done = 0;
@@ -41,13 +68,8 @@ std::vector<SpectrumResult> searchAll(const SpectrumSearch& search, const std::v
       next = spectra.size();
     }
   };
-  if (threads <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
-    for (std::thread& thread : pool) thread.join();
-  }
+  const unsigned ran = runOnThreads(threads, work);
+  if (threadsRun != nullptr) *threadsRun = ran;
   if (failure) std::rethrow_exception(failure);
   return results;
 }

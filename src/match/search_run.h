@@ -16,7 +16,16 @@ namespace tessaline::search {
 // thread, never from two at once.
 using ProgressCallback = std::function<void(std::size_t done)>;
 
+// Searches on `threads` threads, or on as many as the system could start
+// (threads or memory running short), which `threadsRun` receives when given.
 std::vector<SpectrumResult> searchAll(const SpectrumSearch& search, const std::vector<SearchSpectrum>& spectra,
-                                      unsigned threads, const ProgressCallback& progress);
+                                      unsigned threads, const ProgressCallback& progress,
+                                      unsigned* threadsRun = nullptr);
+
+// Runs `work` on up to `wanted` threads, the calling one among them, and
+// returns once every one is done: how many ran it. A thread the system
+// cannot start is not an error: the work runs on those that did start (at
+// least the calling thread).
+unsigned runOnThreads(unsigned wanted, const std::function<void()>& work);
 
 }  // namespace tessaline::search

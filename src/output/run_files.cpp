@@ -3,48 +3,49 @@
 #include <exception>
 #include <filesystem>
 #include <ostream>
-#include <system_error>
+#include <stdexcept>
 
-#include "common/whole_file.h"
 #include "output/report/report_page.h"
 
 namespace tessaline::report {
 
 namespace fs = std::filesystem;
 
-std::string writeRunFiles(const std::string& folder, const search::ResultContext& context,
-                          const std::vector<search::SpectrumResult>& results, const ReportRun& run,
-                          const RunFileOptions& options) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return "cannot create " + folder + ": " + error.message();
-  std::string page;
-  try {
-    page = reportPage(context, results, run);
-  } catch (const std::exception& fault) {
-    return std::string("cannot build report.html: ") + fault.what();
+std::vector<std::string> runFileNames(bool candidates) {
+  std::vector<std::string> names;
+  for (const char* name : RUN_FILE_NAMES) {
+    if (candidates || std::string(name) != "candidates.tsv") names.emplace_back(name);
   }
-  struct Output {
-    const char* name;
-    std::function<void(std::ostream&)> write;
+  return names;
+}
+
+void addRunFiles(FileSet& files, const std::string& folder, const search::ResultContext& context,
+                 const std::vector<search::SpectrumResult>& results, const ReportRun& run,
+                 const RunFileOptions& options) {
+  const auto writerOf = [&](const std::string& name) -> std::function<void(std::ostream&)> {
+    if (name == "prsms.tsv")
+      return [context, &results](std::ostream& out) { search::writePrsmTable(context, results, out); };
+    if (name == "proteoforms.tsv")
+      return [context, &results](std::ostream& out) { search::writeProteoformTable(context, results, out); };
+    if (name == "candidates.tsv")
+      return [context, &results](std::ostream& out) { search::writeCandidateTable(context, results, out); };
+    if (name == "report.html") {
+      return [context, &results, run](std::ostream& out) {
+        std::string page;
+        try {
+          page = reportPage(context, results, run);
+        } catch (const std::exception& fault) {
+          throw std::runtime_error(std::string("cannot build report.html: ") + fault.what());
+        }
+        out << page;
+      };
+    }
+    // settings.txt, written after the report.
+    return [settings = options.settings](std::ostream& out) { out << settings(); };
   };
-  std::vector<Output> outputs = {
-      {"prsms.tsv", [&](std::ostream& out) { search::writePrsmTable(context, results, out); }},
-      {"proteoforms.tsv", [&](std::ostream& out) { search::writeProteoformTable(context, results, out); }},
-  };
-  if (options.candidates) {
-    outputs.push_back(
-        {"candidates.tsv", [&](std::ostream& out) { search::writeCandidateTable(context, results, out); }});
-  }
-  outputs.push_back({"report.html", [&](std::ostream& out) { out << page; }});
-  // Asked for after the report is built, and kept until it is written.
-  const std::string settings = options.settings ? options.settings() : "";
-  if (options.settings) outputs.push_back({"settings.txt", [&](std::ostream& out) { out << settings; }});
-  for (const Output& output : outputs) {
-    const std::string fault = writeWholeFile((fs::path(folder) / output.name).string(), output.write).describe();
-    if (!fault.empty()) return fault;
-  }
-  return "";
+  files.makeMissingFolders();
+  for (const std::string& name : runFileNames(options.candidates))
+    files.add((fs::path(folder) / name).string(), writerOf(name));
 }
 
 }  // namespace tessaline::report

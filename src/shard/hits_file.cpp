@@ -14,8 +14,6 @@
 namespace tessaline::shard {
 namespace {
 
-constexpr std::string_view MAGIC = "#tessaline-hits";
-
 // Far beyond the isotope errors a search corrects.
 constexpr int MAX_ISOTOPE_SHIFT = 10;
 
@@ -183,7 +181,7 @@ class HitsReader {
 
   void readHeader(HitsFile& hits) {
     nextLine();
-    if (keyword() != MAGIC) fail("not a tessaline hits file");
+    if (keyword() != HITS_FILE_MAGIC) fail("not a tessaline hits file");
     requireFieldCount(1);
     if (fields_[1] != numberText(HITS_FILE_VERSION)) {
       fail("hits file version " + quotedForMessage(fields_[1]) + ", this build reads version " +
@@ -426,7 +424,7 @@ class HitsReader {
 }  // namespace
 
 void writeHitsFile(const HitsFile& hits, std::ostream& out) {
-  writeLine(out, MAGIC, numberText(HITS_FILE_VERSION));
+  writeLine(out, HITS_FILE_MAGIC, numberText(HITS_FILE_VERSION));
   writeLine(out, "tool", escapedField(hits.toolVersion));
   const search::SearchSettings& settings = hits.settings;
   writeLine(out, "settings", numberText(settings.maxKnown), numberText(settings.maxUnexplained),

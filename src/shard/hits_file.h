@@ -45,6 +45,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/search_settings.h"
@@ -56,6 +57,8 @@
 namespace tessaline::shard {
 
 inline constexpr int HITS_FILE_VERSION = 2;
+// The first word of every hits file, whatever its version.
+inline constexpr std::string_view HITS_FILE_MAGIC = "#tessaline-hits";
 
 // The files the shard searched. The name `spectra` on HitsFile is taken by
 // the searched spectra themselves, so the three are grouped here.

@@ -1,5 +1,6 @@
+#include "common/whole_file.h"
+
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +16,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/whole_file.h"
 #include "support/capture.h"
 
 namespace tessaline {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::asOrdinaryUser;
 using testing::ScratchDir;
 using Step = WholeFileFault::Step;
 
@@ -90,20 +91,25 @@ TEST(WholeFile, RefusedTargets) {
   fs::create_directory(root / "folder");
   scratch.write("file", "keep");
   fs::create_directory_symlink("folder", root / "link");
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0666), 0);
   const struct {
     const char* name;
     fs::path target;
     Step step;
     int error;
-    std::string message;  // with TEMP for the temporary file
+    std::string message;
   } cases[] = {
       {"folder missing", root / "absent" / "out.txt", Step::Create, ENOENT,
-       "cannot create TEMP: No such file or directory"},
-      {"folder is a file", root / "file" / "out.txt", Step::Create, ENOTDIR, "cannot create TEMP: Not a directory"},
+       "cannot write " + (root / "absent" / "out.txt").string() + ": No such file or directory"},
+      {"folder is a file", root / "file" / "out.txt", Step::Create, ENOTDIR,
+       "cannot write " + (root / "file" / "out.txt").string() + ": Not a directory"},
       {"target is a folder", root / "folder", Step::Replace, EISDIR,
        "cannot write " + (root / "folder").string() + ": Is a directory"},
       {"target links to a folder", root / "link", Step::Replace, EISDIR,
        "cannot write " + (root / "link").string() + ": Is a directory"},
+      // The rename would put a regular file in the place of a pipe or a device (/dev/null).
+      {"target is a pipe", root / "pipe", Step::Special, EINVAL,
+       "cannot write " + (root / "pipe").string() + ": not a regular file"},
   };
   for (const auto& c : cases) {
     const WholeFileFault fault = writeWholeFile(c.target.string(), text("text"));
@@ -116,28 +122,11 @@ TEST(WholeFile, RefusedTargets) {
     } else {
       EXPECT_EQ(fault.temporary, "") << c.name;
     }
-    std::string message = c.message;
-    if (const std::size_t at = message.find("TEMP"); at != std::string::npos) message.replace(at, 4, fault.temporary);
-    EXPECT_EQ(fault.describe(), message) << c.name;
-    EXPECT_EQ(entriesOf(root), (std::set<std::string>{"file", "folder/", "link/"})) << c.name;
+    EXPECT_EQ(fault.describe(), c.message) << c.name;
+    EXPECT_EQ(entriesOf(root), (std::set<std::string>{"file", "folder/", "link/", "pipe"})) << c.name;
     EXPECT_TRUE(fs::is_empty(root / "folder")) << c.name;
     EXPECT_EQ(contentOf(root / "file"), "keep") << c.name;
   }
-}
-
-// Runs body with file permissions checked as for an ordinary user, also when
-// the test runs as root (who may write anywhere). False when that cannot be done.
-bool asOrdinaryUser(const std::function<void()>& body) {
-  if (::geteuid() != 0) {
-    body();
-    return true;
-  }
-  const uid_t nobody = 65534;
-  ::setfsuid(nobody);
-  const bool changed = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == nobody;
-  if (changed) body();
-  ::setfsuid(0);
-  return changed;
 }
 
 TEST(WholeFile, FolderNotWritable) {
@@ -156,7 +145,7 @@ TEST(WholeFile, FolderNotWritable) {
   if (!ran) GTEST_SKIP() << "cannot check permissions as an ordinary user";
   EXPECT_EQ(fault.step, Step::Create);
   EXPECT_EQ(fault.error, std::error_code(EACCES, std::generic_category()));
-  EXPECT_EQ(fault.describe(), "cannot create " + fault.temporary + ": Permission denied");
+  EXPECT_EQ(fault.describe(), "cannot write " + (locked / "out.txt").string() + ": Permission denied");
   EXPECT_EQ(contentOf(locked / "out.txt"), "old");
   EXPECT_EQ(entriesOf(locked), (std::set<std::string>{"out.txt"}));
 }
@@ -178,7 +167,7 @@ TEST(WholeFile, AWriteFailingMidwayLeavesTheOldFile) {
   EXPECT_EQ(fault.step, Step::Write);
   EXPECT_EQ(fault.error, std::error_code(EFBIG, std::generic_category()));
   EXPECT_TRUE(isTemporaryOf(fault.temporary, target)) << fault.temporary;
-  EXPECT_EQ(fault.describe(), "cannot write " + fault.temporary);
+  EXPECT_EQ(fault.describe(), "cannot write " + target + ": File too large");
   EXPECT_EQ(contentOf(target), "old");
   EXPECT_EQ(entriesOf(scratch.path()), (std::set<std::string>{"out.txt"}));
 }

@@ -1,5 +1,6 @@
 #include "support/capture.h"
 
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,6 +92,19 @@ void inDirectory(const std::string& dir, const std::function<void()>& body) {
     throw;
   }
   std::filesystem::current_path(saved);
+}
+
+bool asOrdinaryUser(const std::function<void()>& body) {
+  if (::geteuid() != 0) {
+    body();
+    return true;
+  }
+  const uid_t nobody = 65534;
+  ::setfsuid(nobody);
+  const bool changed = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == nobody;
+  if (changed) body();
+  ::setfsuid(0);
+  return changed;
 }
 
 }  // namespace tessaline::testing

@@ -52,4 +52,8 @@ class ScratchDir {
 // Runs body inside dir as the working directory.
 void inDirectory(const std::string& dir, const std::function<void()>& body);
 
+// Runs body with file permissions checked as for an ordinary user, also when
+// the test runs as root (who may write anywhere). False when that cannot be done.
+bool asOrdinaryUser(const std::function<void()>& body);
+
 }  // namespace tessaline::testing

@@ -1,0 +1,3 @@
+mkdir out
+echo 'an old table' > out/prsms.tsv
+echo 'an old table' > out/candidates.tsv

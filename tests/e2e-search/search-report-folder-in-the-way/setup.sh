@@ -1,0 +1,2 @@
+mkdir -p out/report.html
+echo 'an old table' > out/prsms.tsv

@@ -8,6 +8,7 @@
 
 #include "chem/config.h"
 #include "core/search_protein.h"
+#include "core/search_residues.h"
 
 namespace tessaline::search {
 namespace {
@@ -26,7 +27,7 @@ std::optional<FixedModification> modificationOf(const std::string& item) {
 // Why the modification cannot be searched, or an empty string.
 std::string faultOf(const FixedModification& mod, const std::vector<FixedModification>& earlier) {
   const std::string residue(1, mod.residue);
-  if (firstNonStandardResidue(residue)) return residue + " is not one of the twenty standard residues";
+  if (firstUnscoredResidue(residue)) return residue + " is not a residue the search scores";
   for (const FixedModification& other : earlier)
     if (other.residue == mod.residue) return residue + " has a fixed modification already";
   std::ostringstream text;
@@ -36,6 +37,7 @@ std::string faultOf(const FixedModification& mod, const std::vector<FixedModific
   }
   Config config;
   config.buildAminoAcidTables();
+  addSearchResidues(config);
   const double modified = config.indexToMass[config.indexOfChar(mod.residue)] + mod.mass;
   if (modified > 0.0) return "";
   text << "it leaves " << residue << " with a mass of " << modified << " Da";

@@ -82,8 +82,11 @@ std::string noSpectrumMessage(const std::string& path, const LoadedSpectra& load
                                                       : "the file holds no BEGIN IONS ... END IONS block";
     return message;
   }
-  message += loaded.blocks == 1 ? std::string("its one block cannot be searched")
-                                : "none of its " + std::to_string(loaded.blocks) + " blocks can be searched";
+  if (loaded.blocks == 1) {
+    message += "its one block cannot be searched";
+  } else {
+    message.append("none of its ").append(std::to_string(loaded.blocks)).append(" blocks can be searched");
+  }
   if (loaded.skipped.size() == loaded.blocks) message += skippedKinds(loaded.skipped);
   return withWrongFileHint(message, path, InputRole::Spectra);
 }

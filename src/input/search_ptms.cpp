@@ -35,8 +35,10 @@ class DefinitionLine {
 
   PtmDefinition read(const std::vector<std::string_view>& fields) const {
     if (fields.size() < DEFINITION_FIELDS)
-      fail(std::string("a PTM definition has 6 fields (residues, mass, OPTIONAL or FIXED, region, name, display ") +
-           "name) separated by blanks or tabs; this line has " + std::to_string(fields.size()));
+      fail(std::string("a PTM definition has ") + std::to_string(DEFINITION_FIELDS) +
+           " fields (residues, mass, OPTIONAL or FIXED, region, name, display name) separated by blanks or tabs; "
+           "this line has " +
+           std::to_string(fields.size()));
     PtmDefinition definition;
     definition.residues = residues(fields[0]);
     if (!readWholeDouble(fields[1], definition.delta))

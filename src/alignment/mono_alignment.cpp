@@ -66,7 +66,7 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
   fileSequence.prefixMasses(prefix);
   const std::vector<Weight> weights = checkWeights(candidates);
   countResidues();
-  setPtmDefinitions(ptms, std::min(maxSpecific, 2));
+  setPtmDefinitions(ptms, std::min({maxSpecific, 2, maxDefinitionsPerCombination}));
 
   const std::uint64_t C = candidates.size();
   const std::uint64_t positions = prefix.size();

@@ -22,6 +22,9 @@ struct MonoAlignment {
   // Eight-byte slots where the case allows them; off makes every fill use the
   // sixteen-byte slots of large cases (both must give the same results).
   bool usePackedSlots = true;
+  // The most definitions one combination holds (the fill also bounds it by
+  // maxSpecific and by two); one leaves the singles only.
+  int maxDefinitionsPerCombination = 2;
 
   // Throws std::invalid_argument when the candidates break the score model
   // (slot_score.h); EmptyProteinError, IndexLimitError (alignment_error.h) or

@@ -58,7 +58,8 @@ double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, doubl
     while (cut < cuts.size()) {
       prefix += residueMasses_[at];
       at = at + 1 == total ? 0 : at + 1;
-      if (prefix >= residueMass) break;
+      // Written so that a mass that is not a number also ends the ladder.
+      if (!(prefix < residueMass)) break;
       // Cuts below this prefix that it cannot reach are passed; those within
       // tolerance of it count once.
       while (cut < cuts.size() && cuts[cut].mass + cuts[cut].tolerance < prefix) ++cut;

@@ -14,6 +14,17 @@ bool withinTolerance(const PathStep& step, const std::vector<CutCandidate>& cuts
                                       cuts[static_cast<std::size_t>(step.toCandidate)].tolerance;
 }
 
+// The residues a shift of the step may sit on, counted as the aligner counts
+// them (the termini included where the stretch reaches them).
+ResidueCounts stretchCounts(const AlignedPath& aligned, const PathStep& step) {
+  ResidueCounts counts = aligned.residueCounts[static_cast<std::size_t>(step.toPosition)];
+  if (step.fromPosition > 0) {
+    const ResidueCounts& before = aligned.residueCounts[static_cast<std::size_t>(step.fromPosition)];
+    for (std::size_t k = 0; k < counts.size(); ++k) counts[k] -= before[k];
+  }
+  return counts;
+}
+
 // The shifts of the path, each on the residues between the two cuts that
 // enclose it; returns the shift total before the later end of each step.
 std::vector<double> placeShifts(const AlignedPath& aligned, Identification& id) {
@@ -27,8 +38,8 @@ std::vector<double> placeShifts(const AlignedPath& aligned, Identification& id) 
       placed.known = step.isSpecific();
       if (placed.known) {
         const PtmCombination& combination = aligned.combinations.combinations[step.combinationIdx];
-        placed.mass = combination.mass;
-        placed.ptmIndices.assign(combination.ptmIdx.begin(), combination.ptmIdx.begin() + combination.numPtms);
+        placed.ptmIndices = aligned.known.membersOn(combination, stretchCounts(aligned, step));
+        placed.mass = aligned.known.massOf(placed.ptmIndices);
       } else {
         placed.mass = step.shift;
       }

@@ -9,6 +9,7 @@
 #include "alignment/ptm_combination.h"
 #include "core/identification.h"
 #include "core/search_protein.h"
+#include "match/known_ptms.h"
 #include "match/proteoform_start.h"
 #include "spectrum/cut_candidate.h"
 
@@ -20,7 +21,9 @@ struct AlignedPath {
   const SearchProtein& protein;
   ProteoformStart start;
   const std::vector<CutCandidate>& cuts;
-  const PtmCombinationSet& combinations;
+  const PtmCombinationSet& combinations;  // of the known PTMs' classes
+  const KnownPtms& known;
+  const std::vector<ResidueCounts>& residueCounts;  // the aligner's, of the residues after the start
   const AlignmentPath& path;
   double precursorMass = 0.0;  // corrected for the isotope shift
 };

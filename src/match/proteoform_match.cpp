@@ -10,6 +10,7 @@
 #include "input/search_inputs.h"
 #include "match/identification_build.h"
 #include "match/proteoform_start.h"
+#include "match/search_bounds.h"
 #include "spectrum/fragmentation_model.h"
 
 namespace tessaline::search {
@@ -59,12 +60,25 @@ ShiftCounts bestEnd(const MonoAlignment& aligner, int unexplained, int known, in
   return counts;
 }
 
+// The cut masses of the peaks an alignment over this many positions reads
+// (match/search_bounds.h), each naming its peak in `peaks`.
+std::vector<CutCandidate> alignedCuts(const std::vector<Peak>& peaks, const CutFrame& frame, std::size_t positions) {
+  const std::optional<SearchedPeaks> fewer = strongestPeaks(peaks, frame.ppm, alignedPeakLimit(positions));
+  if (!fewer) return cutCandidates(peaks, frame);
+  std::vector<CutCandidate> cuts = cutCandidates(fewer->peaks, frame);
+  for (CutCandidate& cut : cuts) {
+    if (cut.peakIdx >= 0) cut.peakIdx = fewer->indices[static_cast<std::size_t>(cut.peakIdx)];
+  }
+  return cuts;
+}
+
 }  // namespace
 
 ProteoformMatcher::ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, SearchSettings settings,
                                      const confidence::RandomMatchModel& model, AlignmentLimits limits)
     : config_(config),
       ptms_(std::move(ptms)),
+      known_(ptms_),
       ptmMasses_(distinctMasses(ptms_)),
       settings_(std::move(settings)),
       limits_(limits),
@@ -84,7 +98,8 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   if (length == 0) return std::nullopt;
   const std::string residues = protein.sequence.substr(static_cast<std::size_t>(start->removed), length);
   const int residueCount = static_cast<int>(residues.size());
-  const std::vector<CutCandidate> cuts = cutCandidates(spectrum.peaks, {precursorMass, start->addedMass, settings_.ppm});
+  const std::vector<CutCandidate> cuts = alignedCuts(spectrum.peaks, {precursorMass, start->addedMass, settings_.ppm},
+                                                     length + 1);
   const std::uint64_t bytes =
       static_cast<std::uint64_t>(maxUnexplained + 1) * (maxKnown + 1) * cuts.size() * (residueCount + 1) * 8;
   if (bytes > limits_.maxTableBytes) {
@@ -96,8 +111,10 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   for (const char c : residues) aligner.sequence.residues.push_back(config_.indexOfChar(c));
   aligner.sequence.text = residues;
   aligner.predecessors.linkOnlyFillableNodes = true;
-  aligner.fillTable(maxUnexplained, maxKnown, 1, aligner.sequence, cuts, ptms_);
+  aligner.maxDefinitionsPerCombination = known_.maxPerStep();
+  aligner.fillTable(maxUnexplained, maxKnown, 1, aligner.sequence, cuts, known_.classes());
   ++stats.fills;
+  stats.nodes += static_cast<std::uint64_t>(cuts.size()) * static_cast<std::uint64_t>(residueCount + 1);
 
   // Every pair of shift counts is charged in the E-value; the most
   // significant pair is the answer.
@@ -134,7 +151,8 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   id.unexplainedShifts = chosen.unexplained;
   id.isotopeShift = isotopeShift;
   id.precursorMass = reported;
-  describePath({protein, *start, cuts, aligner.ptmSet, path, precursorMass}, chosen.end, id);
+  describePath({protein, *start, cuts, aligner.ptmSet, known_, aligner.residueCounts, path, precursorMass}, chosen.end,
+               id);
   return id;
 }
 

@@ -19,6 +19,7 @@
 #include "core/spectrum_result.h"
 #include "match/chance_level.h"
 #include "match/isotope_shift.h"
+#include "match/known_ptms.h"
 
 namespace tessaline::search {
 
@@ -38,6 +39,7 @@ class ProteoformMatcher {
  private:
   const Config& config_;
   std::vector<PtmDefinition> ptms_;
+  KnownPtms known_;  // what the aligner places
   std::vector<double> ptmMasses_;  // their distinct masses
   SearchSettings settings_;
   AlignmentLimits limits_;

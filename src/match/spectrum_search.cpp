@@ -16,14 +16,35 @@ constexpr std::size_t MAX_ALIGNED = 3;
 
 SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                                const ProteoformMatcher& matcher, const confidence::RandomMatchModel& model,
-                               std::size_t candidatesPerSpectrum)
+                               std::size_t candidatesPerSpectrum, std::uint64_t alignmentNodes)
     : proteins_(proteins),
       matcher_(matcher),
       model_(model),
       keep_(candidatesPerSpectrum),
+      alignmentNodes_(alignmentNodes),
       filter_(proteins, index, matcher.settings().nTermForms, matcher.ptms(), matcher.settings().ppm) {}
 
-SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch& scratch) const {
+SpectrumResult SpectrumSearch::run(const SearchSpectrum& whole, FilterScratch& scratch) const {
+  const double ppm = matcher_.settings().ppm;
+  const std::optional<SearchedPeaks> bounded = boundedPeaks(whole.peaks, ppm);
+  if (!bounded) return runOn(whole, scratch);
+  SearchSpectrum spectrum;
+  spectrum.order = whole.order;
+  spectrum.id = whole.id;
+  spectrum.scans = whole.scans;
+  spectrum.precursorMasses = whole.precursorMasses;
+  spectrum.peaks = bounded->peaks;
+  SpectrumResult result = runOn(spectrum, scratch);
+  // Fragments name the peaks of the spectrum as read from its file.
+  if (result.best) {
+    for (MatchedFragment& fragment : result.best->fragments) {
+      fragment.peak = bounded->indices[static_cast<std::size_t>(fragment.peak)];
+    }
+  }
+  return result;
+}
+
+SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScratch& scratch) const {
   SpectrumResult result;
   const double ppm = matcher_.settings().ppm;
   // Each precursor's isotope shift, read once; the filter reads the first.
@@ -37,7 +58,9 @@ SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch
   if (result.candidates.empty()) return result;
   const double top = result.candidates.front().score;
   const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
-  for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size(); ++precursor) {
+  // The alignments of a spectrum stop once they have filled their bound.
+  auto spent = [&] { return result.stats.nodes >= alignmentNodes_; };
+  for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size() && !spent(); ++precursor) {
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
     const ChanceLevel chance = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
@@ -46,7 +69,7 @@ SpectrumResult SpectrumSearch::run(const SearchSpectrum& spectrum, FilterScratch
       // Proteins behind the filter's best are not aligned. Every sequence is
       // one protein (repeats are merged, decoys repeat none), so each
       // candidate is aligned at most once.
-      if (hit.score < threshold || aligned == MAX_ALIGNED) break;
+      if (hit.score < threshold || aligned == MAX_ALIGNED || spent()) break;
       ++aligned;
       std::optional<Identification> id =
           matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats);

@@ -4,6 +4,7 @@
 // precursor is the spectrum's answer.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,22 +16,30 @@
 #include "filter/candidate_filter.h"
 #include "filter/fragment_index.h"
 #include "match/proteoform_match.h"
+#include "match/search_bounds.h"
 
 namespace tessaline::search {
 
 class SpectrumSearch {
  public:
+  // alignmentNodes: the nodes the alignments of one spectrum fill before no
+  // more of its candidates or precursors are aligned.
   SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                  const ProteoformMatcher& matcher, const confidence::RandomMatchModel& model,
-                 std::size_t candidatesPerSpectrum);
+                 std::size_t candidatesPerSpectrum, std::uint64_t alignmentNodes = MAX_SPECTRUM_ALIGNMENT_NODES);
 
+  // The spectrum's peaks within the bounds of match/search_bounds.h are
+  // searched; fragments name the spectrum's own peaks.
   SpectrumResult run(const SearchSpectrum& spectrum, FilterScratch& scratch) const;
 
  private:
+  SpectrumResult runOn(const SearchSpectrum& spectrum, FilterScratch& scratch) const;
+
   const std::vector<SearchProtein>& proteins_;
   const ProteoformMatcher& matcher_;
   const confidence::RandomMatchModel& model_;
   std::size_t keep_;
+  std::uint64_t alignmentNodes_;
   CandidateFilter filter_;
 };
 

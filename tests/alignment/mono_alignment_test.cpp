@@ -61,6 +61,19 @@ TEST_F(SmallAlignment, UnexplainedDifferenceNeedsAGeneralShift) {
   EXPECT_EQ(path.mass, candidates[3].cutMass);
 }
 
+TEST_F(SmallAlignment, CombinationsHoldAsManyDefinitionsAsAskedAndTwoByDefault) {
+  // Two definitions: two singles, three pairs and the two sentinels, or the
+  // singles and sentinels alone.
+  aligner.sequence = testing::proteinOf(config, "GAS");
+  candidates = {boundary(0.0, 0.01), peakCandidate(G_MASS, 0.01, 0), boundary(G_MASS + A_MASS + S_MASS, 0.01)};
+  const std::vector<PtmDefinition> ptms = {testing::ptm({3}, 14.0, "One"), testing::ptm({4}, 16.0, "Two")};
+  aligner.fillTable(1, 2, 1, aligner.sequence, candidates, ptms);
+  EXPECT_EQ(aligner.ptmSet.combinations.size(), 7u);
+  aligner.maxDefinitionsPerCombination = 1;
+  aligner.fillTable(1, 2, 1, aligner.sequence, candidates, ptms);
+  EXPECT_EQ(aligner.ptmSet.combinations.size(), 4u);
+}
+
 TEST_F(SmallAlignment, ExtractingTwiceGivesTheSamePathAndEmptySlotsScoreBelowZero) {
   fill(0, 0, 2);
   AlignmentPath first;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace tessaline::confidence {
@@ -41,6 +42,19 @@ TEST(RandomMatchModel, LadderMatchesAreCountedOncePerCutWithinTolerance) {
   EXPECT_DOUBLE_EQ(model.expectedMatches(cuts, 299.0), 2.0);
   EXPECT_DOUBLE_EQ(model.expectedMatches({{200.02, 0.01}}, 299.0), 0.0);
   EXPECT_DOUBLE_EQ(model.expectedMatches({}, 299.0), 0.0);
+}
+
+TEST(RandomMatchModel, ALadderThatIsNotANumberEnds) {
+  // A residue mass past the range of doubles makes prefix masses that are
+  // not numbers (infinity less infinity); the ladders still end, matching
+  // nothing they cannot reach.
+  std::vector<double> residues(50, 100.0);
+  residues[0] = std::numeric_limits<double>::quiet_NaN();
+  const RandomMatchModel model(residues, 10, {});
+  const std::vector<CutMass> cuts = {{100.0, 0.01}, {4000.0, 0.01}};
+  const double lambda = model.expectedMatches(cuts, 5000.0);
+  EXPECT_TRUE(std::isfinite(lambda));
+  EXPECT_LE(lambda, 2.0);
 }
 
 TEST(RandomMatchModel, ATinyCaseWorkedByHand) {

@@ -82,7 +82,7 @@ inline search::SearchSpectrum syntheticSpectrum(const SyntheticProteoform& form,
   std::bernoulli_distribution seen(coverage);
   std::normal_distribution<double> ppm(0.0, 2.0);
   search::SearchSpectrum spectrum;
-  spectrum.id = "0";
+  spectrum.id.assign(1, '0');  // not = "0": g++ 12 warns falsely (-Wrestrict) where this is inlined
   spectrum.precursorMasses = {M};
   double prefix = form.nTermMass;
   for (int r = form.first; r < last; ++r) {

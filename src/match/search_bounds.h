@@ -1,0 +1,53 @@
+// The bounds of the work on one spectrum. Deconvoluted top-down spectra hold
+// a few hundred peaks, seldom a thousand, and one precursor or a few; the work
+// of every stage grows with the peaks, that of the alignment with the square
+// of the peaks that crowd near one mass, and every precursor is aligned apart.
+// So a spectrum is read with
+//   - at most MAX_PEAKS_PER_WINDOW peaks within one fragment tolerance of any
+//     peak (more cannot be told apart, only counted again), and
+//   - at most MAX_SEARCHED_PEAKS peaks in all,
+// the most intense kept (ties: the lighter peak); spectra within both bounds
+// are read whole. The alignment of one candidate reads at most
+// MAX_ALIGNMENT_NODES nodes (cut masses times positions): a long proteoform
+// is aligned with the cuts of fewer peaks, again the most intense. Once the
+// alignments of a spectrum have filled MAX_SPECTRUM_ALIGNMENT_NODES nodes, no
+// more of its candidates or precursors are aligned.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "spectrum/peak_list.h"
+
+namespace tessaline::search {
+
+inline constexpr std::size_t MAX_SEARCHED_PEAKS = 1000;
+inline constexpr std::size_t MAX_PEAKS_PER_WINDOW = 4;
+// Well above the largest alignment of a simulated run of E. coli
+// proteoforms (bench/simulate_run.py: 630,000 nodes).
+inline constexpr std::uint64_t MAX_ALIGNMENT_NODES = std::uint64_t{1} << 20;
+// Three alignments of the largest size.
+inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_NODES = 3 * MAX_ALIGNMENT_NODES;
+
+struct SearchedPeaks {
+  std::vector<Peak> peaks;   // those read, ascending by mass as in the spectrum
+  std::vector<int> indices;  // the spectrum's index of each
+};
+
+// The most intense peaks, at most maxPeaks of them and MAX_PEAKS_PER_WINDOW
+// within the tolerance of any one, or nothing when every peak is read.
+// peaks: ascending by mass; ppm: the fragment tolerance.
+std::optional<SearchedPeaks> strongestPeaks(const std::vector<Peak>& peaks, double ppm, std::size_t maxPeaks);
+
+// The peaks the search reads of a spectrum (at most MAX_SEARCHED_PEAKS).
+inline std::optional<SearchedPeaks> boundedPeaks(const std::vector<Peak>& peaks, double ppm) {
+  return strongestPeaks(peaks, ppm, MAX_SEARCHED_PEAKS);
+}
+
+// How many peaks an alignment over this many positions reads: each gives two
+// cut masses, the two ends two more.
+std::size_t alignedPeakLimit(std::size_t positions);
+
+}  // namespace tessaline::search

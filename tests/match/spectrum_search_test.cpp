@@ -1,0 +1,82 @@
+#include "match/spectrum_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "confidence/search_confidence.h"
+#include "filter/spectrum_cuts.h"
+#include "support/search_fixtures.h"
+
+namespace tessaline::search {
+namespace {
+
+class SpectrumSearchTest : public ::testing::Test {
+ protected:
+  Config config = searchConfig({});
+  std::mt19937 random{23};
+  std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
+  SearchSettings settings;
+  FragmentIndex index{proteins, settings.nTermForms};
+  confidence::RandomMatchModel model = randomMatchModelFor(proteins, settings);
+  ProteoformMatcher matcher{config, testing::commonPtms(config), settings, model};
+};
+
+TEST_F(SpectrumSearchTest, CrowdedPeaksAreReadFewerAndFragmentsNameTheSpectrumsOwnPeaks) {
+  // Every peak six times over, a little weaker each time: four of each are
+  // read, and the answer is the one of the spectrum without the copies.
+  const SpectrumSearch search(proteins, index, matcher, model, settings.candidates);
+  FilterScratch scratch;
+  const SearchProtein& truth = proteins[4];
+  const auto form = testing::proteoformOf(truth, testing::proteoformKinds()[1], random);
+  const SearchSpectrum plain = tessaline::testing::syntheticSpectrum(form, random, 0.5, 20);
+  SearchSpectrum crowded = plain;
+  crowded.peaks.clear();
+  for (const Peak& peak : plain.peaks) {
+    for (int copy = 0; copy < 6; ++copy) crowded.peaks.push_back({peak.mass, peak.intensity - static_cast<float>(copy)});
+  }
+  const SpectrumResult a = search.run(plain, scratch);
+  const SpectrumResult b = search.run(crowded, scratch);
+  ASSERT_TRUE(a.best && b.best);
+  EXPECT_EQ(b.best->protein, truth.order);
+  EXPECT_EQ(b.best->score, a.best->score);
+  EXPECT_EQ(b.best->firstResidue, a.best->firstResidue);
+  EXPECT_EQ(b.best->lastResidue, a.best->lastResidue);
+  ASSERT_EQ(b.best->fragments.size(), a.best->fragments.size());
+  for (std::size_t f = 0; f < b.best->fragments.size(); ++f) {
+    const MatchedFragment& fragment = b.best->fragments[f];
+    ASSERT_GE(fragment.peak, 0);
+    ASSERT_LT(static_cast<std::size_t>(fragment.peak), crowded.peaks.size());
+    const double observed = crowded.peaks[static_cast<std::size_t>(fragment.peak)].mass;
+    EXPECT_EQ(observed, plain.peaks[static_cast<std::size_t>(a.best->fragments[f].peak)].mass);
+    // One of the four most intense copies.
+    EXPECT_LT(fragment.peak % 6, 4);
+  }
+}
+
+TEST_F(SpectrumSearchTest, AlignmentsStopOnceTheSpectrumsBoundIsFilled) {
+  // Three precursors of one proteoform, each aligned with its candidates;
+  // with a bound of one node, only the first alignment is made.
+  const SearchProtein& truth = proteins[7];
+  const auto form = testing::proteoformOf(truth, testing::proteoformKinds()[1], random);
+  SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.5, 20);
+  const double mass = spectrum.precursorMasses.front();
+  spectrum.precursorMasses = {mass + 30.0, mass, mass - 12.0};
+  FilterScratch scratch;
+  const SpectrumResult whole = SpectrumSearch(proteins, index, matcher, model, settings.candidates).run(spectrum, scratch);
+  const SpectrumResult bounded = SpectrumSearch(proteins, index, matcher, model, settings.candidates, 1).run(spectrum, scratch);
+  EXPECT_GE(whole.stats.fills, 3u);
+  EXPECT_LE(whole.stats.nodes, MAX_SPECTRUM_ALIGNMENT_NODES);
+  ASSERT_TRUE(whole.best);
+  EXPECT_EQ(whole.best->precursor, 1u);
+  EXPECT_EQ(whole.best->protein, truth.order);
+  EXPECT_EQ(bounded.stats.fills, 1u);
+  EXPECT_GT(bounded.stats.nodes, 0u);
+  ASSERT_TRUE(bounded.best);
+  EXPECT_EQ(bounded.best->precursor, 0u);
+}
+
+}  // namespace
+}  // namespace tessaline::search

@@ -28,11 +28,7 @@ SpectrumResult SpectrumSearch::run(const SearchSpectrum& whole, FilterScratch& s
   const double ppm = matcher_.settings().ppm;
   const std::optional<SearchedPeaks> bounded = boundedPeaks(whole.peaks, ppm);
   if (!bounded) return runOn(whole, scratch);
-  SearchSpectrum spectrum;
-  spectrum.order = whole.order;
-  spectrum.id = whole.id;
-  spectrum.scans = whole.scans;
-  spectrum.precursorMasses = whole.precursorMasses;
+  SearchSpectrum spectrum = whole;
   spectrum.peaks = bounded->peaks;
   SpectrumResult result = runOn(spectrum, scratch);
   // Fragments name the peaks of the spectrum as read from its file.

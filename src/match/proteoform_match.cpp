@@ -60,10 +60,10 @@ ShiftCounts bestEnd(const MonoAlignment& aligner, int unexplained, int known, in
   return counts;
 }
 
-// The cut masses of the peaks an alignment over this many positions reads
+// The cut masses of the peaks an alignment of `limit` peaks reads
 // (match/search_bounds.h), each naming its peak in `peaks`.
-std::vector<CutCandidate> alignedCuts(const std::vector<Peak>& peaks, const CutFrame& frame, std::size_t positions) {
-  const std::optional<SearchedPeaks> fewer = strongestPeaks(peaks, frame.ppm, alignedPeakLimit(positions));
+std::vector<CutCandidate> alignedCuts(const std::vector<Peak>& peaks, const CutFrame& frame, std::size_t limit) {
+  const std::optional<SearchedPeaks> fewer = strongestPeaks(peaks, frame.ppm, limit);
   if (!fewer) return cutCandidates(peaks, frame);
   std::vector<CutCandidate> cuts = cutCandidates(fewer->peaks, frame);
   for (CutCandidate& cut : cuts) {
@@ -86,7 +86,8 @@ ProteoformMatcher::ProteoformMatcher(const Config& config, std::vector<PtmDefini
 
 std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spectrum, std::size_t precursor,
                                                        int isotopeShift, const SearchProtein& protein,
-                                                       const ChanceLevel& chance, MatchStats& stats) const {
+                                                       const ChanceLevel& chance, MatchStats& stats,
+                                                       std::uint64_t nodes) const {
   const double reported = spectrum.precursorMasses[precursor];
   const double precursorMass = reported - isotopeShift * ISOTOPE_SPACING;
   const int maxUnexplained = settings_.maxUnexplained;
@@ -98,8 +99,10 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   if (length == 0) return std::nullopt;
   const std::string residues = protein.sequence.substr(static_cast<std::size_t>(start->removed), length);
   const int residueCount = static_cast<int>(residues.size());
-  const std::vector<CutCandidate> cuts = alignedCuts(spectrum.peaks, {precursorMass, start->addedMass, settings_.ppm},
-                                                     length + 1);
+  const std::size_t peakLimit = alignedPeakLimit(length + 1, nodes);
+  if (peakLimit == 0) return std::nullopt;
+  const std::vector<CutCandidate> cuts =
+      alignedCuts(spectrum.peaks, {precursorMass, start->addedMass, settings_.ppm}, peakLimit);
   const std::uint64_t bytes =
       static_cast<std::uint64_t>(maxUnexplained + 1) * (maxKnown + 1) * cuts.size() * (residueCount + 1) * 8;
   if (bytes > limits_.maxTableBytes) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "match/chance_level.h"
 #include "match/isotope_shift.h"
 #include "match/known_ptms.h"
+#include "match/search_bounds.h"
 
 namespace tessaline::search {
 
@@ -29,9 +31,11 @@ class ProteoformMatcher {
   ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, SearchSettings settings,
                     const confidence::RandomMatchModel& model, AlignmentLimits limits = {});
 
+  // nodes: the most the alignment may fill (match/search_bounds.h); with too
+  // few for one peak nothing is aligned.
   std::optional<Identification> match(const SearchSpectrum& spectrum, std::size_t precursor, int isotopeShift,
-                                      const SearchProtein& protein, const ChanceLevel& chance,
-                                      MatchStats& stats) const;
+                                      const SearchProtein& protein, const ChanceLevel& chance, MatchStats& stats,
+                                      std::uint64_t nodes = MAX_ALIGNMENT_NODES) const;
 
   const std::vector<PtmDefinition>& ptms() const { return ptms_; }
   const SearchSettings& settings() const { return settings_; }

@@ -8,10 +8,10 @@
 //   - at most MAX_SEARCHED_PEAKS peaks in all,
 // the most intense kept (ties: the lighter peak); spectra within both bounds
 // are read whole. The alignment of one candidate reads at most
-// MAX_ALIGNMENT_NODES nodes (cut masses times positions): a long proteoform
-// is aligned with the cuts of fewer peaks, again the most intense. Once the
-// alignments of a spectrum have filled MAX_SPECTRUM_ALIGNMENT_NODES nodes, no
-// more of its candidates or precursors are aligned.
+// MAX_ALIGNMENT_NODES nodes (cut masses times positions), and the alignments
+// of one spectrum together MAX_SPECTRUM_ALIGNMENT_NODES: a long proteoform, or
+// one aligned when the spectrum's nodes are nearly spent, is aligned with the
+// cuts of fewer peaks, again the most intense, and none once they are spent.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +28,9 @@ inline constexpr std::size_t MAX_PEAKS_PER_WINDOW = 4;
 // Well above the largest alignment of a simulated run of E. coli
 // proteoforms (bench/simulate_run.py: 630,000 nodes).
 inline constexpr std::uint64_t MAX_ALIGNMENT_NODES = std::uint64_t{1} << 20;
-// Three alignments of the largest size.
-inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_NODES = 3 * MAX_ALIGNMENT_NODES;
+// Twice the most a spectrum of that run filled (1,060,000 nodes in two
+// alignments).
+inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_NODES = 2 * MAX_ALIGNMENT_NODES;
 
 struct SearchedPeaks {
   std::vector<Peak> peaks;   // those read, ascending by mass as in the spectrum
@@ -46,8 +47,8 @@ inline std::optional<SearchedPeaks> boundedPeaks(const std::vector<Peak>& peaks,
   return strongestPeaks(peaks, ppm, MAX_SEARCHED_PEAKS);
 }
 
-// How many peaks an alignment over this many positions reads: each gives two
-// cut masses, the two ends two more.
-std::size_t alignedPeakLimit(std::size_t positions);
+// How many peaks an alignment over this many positions reads when it may
+// fill `nodes` nodes: each peak gives two cut masses, the two ends two more.
+std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t nodes = MAX_ALIGNMENT_NODES);
 
 }  // namespace tessaline::search

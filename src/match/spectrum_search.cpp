@@ -54,8 +54,9 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
   if (result.candidates.empty()) return result;
   const double top = result.candidates.front().score;
   const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
-  // The alignments of a spectrum stop once they have filled their bound.
-  auto spent = [&] { return result.stats.nodes >= alignmentNodes_; };
+  // The alignments of a spectrum fill at most their bound together.
+  auto nodesLeft = [&] { return alignmentNodes_ - std::min(alignmentNodes_, result.stats.nodes); };
+  auto spent = [&] { return nodesLeft() == 0; };
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size() && !spent(); ++precursor) {
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
@@ -68,7 +69,8 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
       if (hit.score < threshold || aligned == MAX_ALIGNED || spent()) break;
       ++aligned;
       std::optional<Identification> id =
-          matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats);
+          matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats,
+                         std::min(MAX_ALIGNMENT_NODES, nodesLeft()));
       if (!id) continue;
       // Ties go to the earlier precursor, then the better filter rank.
       if (!result.best || id->log10EValue < result.best->log10EValue) result.best = std::move(id);

@@ -56,26 +56,33 @@ TEST_F(SpectrumSearchTest, CrowdedPeaksAreReadFewerAndFragmentsNameTheSpectrumsO
   }
 }
 
-TEST_F(SpectrumSearchTest, AlignmentsStopOnceTheSpectrumsBoundIsFilled) {
-  // Three precursors of one proteoform, each aligned with its candidates;
-  // with a bound of one node, only the first alignment is made.
+TEST_F(SpectrumSearchTest, TheAlignmentsOfASpectrumFillNoMoreThanItsBound) {
+  // Three precursors of one proteoform, each aligned with its candidates. A
+  // bound below what they fill aligns with fewer peaks or fewer candidates,
+  // never past the bound; a bound too small for one peak aligns nothing.
   const SearchProtein& truth = proteins[7];
   const auto form = testing::proteoformOf(truth, testing::proteoformKinds()[1], random);
   SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.5, 20);
   const double mass = spectrum.precursorMasses.front();
   spectrum.precursorMasses = {mass + 30.0, mass, mass - 12.0};
   FilterScratch scratch;
-  const SpectrumResult whole = SpectrumSearch(proteins, index, matcher, model, settings.candidates).run(spectrum, scratch);
-  const SpectrumResult bounded = SpectrumSearch(proteins, index, matcher, model, settings.candidates, 1).run(spectrum, scratch);
+  auto searched = [&](std::uint64_t bound) {
+    return SpectrumSearch(proteins, index, matcher, model, settings.candidates, bound).run(spectrum, scratch);
+  };
+  const SpectrumResult whole = searched(MAX_SPECTRUM_ALIGNMENT_NODES);
   EXPECT_GE(whole.stats.fills, 3u);
-  EXPECT_LE(whole.stats.nodes, MAX_SPECTRUM_ALIGNMENT_NODES);
   ASSERT_TRUE(whole.best);
   EXPECT_EQ(whole.best->precursor, 1u);
   EXPECT_EQ(whole.best->protein, truth.order);
-  EXPECT_EQ(bounded.stats.fills, 1u);
-  EXPECT_GT(bounded.stats.nodes, 0u);
-  ASSERT_TRUE(bounded.best);
-  EXPECT_EQ(bounded.best->precursor, 0u);
+  for (const std::uint64_t bound : {whole.stats.nodes - 1, whole.stats.nodes / 2, whole.stats.nodes / 5}) {
+    const SpectrumResult bounded = searched(bound);
+    EXPECT_LE(bounded.stats.nodes, bound);
+    EXPECT_GT(bounded.stats.nodes, 0u);
+    EXPECT_LE(bounded.stats.fills, whole.stats.fills);
+  }
+  const SpectrumResult none = searched(10);
+  EXPECT_EQ(none.stats.fills, 0u);
+  EXPECT_FALSE(none.best);
 }
 
 }  // namespace

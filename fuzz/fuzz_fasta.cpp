@@ -1,4 +1,5 @@
-// The FASTA reader of the search, from memory and from a file.
+// The FASTA reader of the search, from memory and from a file; a file that
+// begins as gzip does is read decompressed.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -48,11 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const tessaline::InputError& thrown) {
     error = thrown.what();
   }
+  // A gzip file is decompressed first, so it reads otherwise than its bytes.
+  const bool gzip = bytes.starts_with("\x1f\x8b");
   try {
     const std::vector<ProteinEntry> fromFile = tessaline::database::readFastaFile(path);
-    check(error.empty() && sameEntries(entries, fromFile), "the file reads as the stream does");
+    checkEntries(fromFile);
+    check(gzip || (error.empty() && sameEntries(entries, fromFile)), "the file reads as the stream does");
   } catch (const tessaline::InputError& thrown) {
-    check(error == thrown.what(), "the file fails as the stream does");
+    check(gzip || error == thrown.what(), "the file fails as the stream does");
   }
   return 0;
 }

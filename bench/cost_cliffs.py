@@ -121,6 +121,8 @@ def fixtures(folder, fasta):
         ("precursor mass 1e8 Da", "1 spectrum, 60 peaks", spectrum("precursor_1e8", [1e8], few), []),
         ("precursor mass 200,000 Da", "1 spectrum, 1,000 peaks",
          spectrum("precursor_2e5", [200000.0], random_peaks(rng, 1000, high=199900.0)), []),
+        ("precursor mass 200,000 Da, --max-specific 20 --max-general 5", "1 spectrum, 1,000 peaks",
+         os.path.join(folder, "precursor_2e5.msalign"), ["--max-specific", "20", "--max-general", "5"]),
         ("a peak of 1e12 Da", "1 spectrum, 61 peaks", spectrum("peak_1e12", [PRECURSOR], few + [(1e12, 1e4)]), []),
         ("--fixed-mods C:1e308", "1 spectrum, 60 peaks", spectrum("normal", [PRECURSOR], few),
          ["--fixed-mods", "C:1e308"]),
@@ -142,6 +144,8 @@ def fixtures(folder, fasta):
     ]
     seven = simulated_spectra(folder, fasta, 7, 3)
     items.append(("7 simulated spectra, common PTMs", "TopDownPTMs.txt (6 masses searched)", seven, []))
+    items.append(("7 simulated spectra, --max-specific 20 --max-general 5", "TopDownPTMs.txt", seven,
+                  ["--max-specific", "20", "--max-general", "5"]))
     items.append(("7 simulated spectra, PTM file of shared masses", "300 entries, 10 masses", seven,
                   ["--ptms", ptm_file(folder, "ptms_shared.txt", shared_mass_ptms(rng))]))
     for count in (11, 30, 64, 300):

@@ -69,15 +69,15 @@ TEST_F(SpectrumSearchTest, TheAlignmentsOfASpectrumFillNoMoreThanItsBound) {
   auto searched = [&](std::uint64_t bound) {
     return SpectrumSearch(proteins, index, matcher, model, settings.candidates, bound).run(spectrum, scratch);
   };
-  const SpectrumResult whole = searched(MAX_SPECTRUM_ALIGNMENT_NODES);
+  const SpectrumResult whole = searched(MAX_SPECTRUM_ALIGNMENT_CELLS);
   EXPECT_GE(whole.stats.fills, 3u);
   ASSERT_TRUE(whole.best);
   EXPECT_EQ(whole.best->precursor, 1u);
   EXPECT_EQ(whole.best->protein, truth.order);
-  for (const std::uint64_t bound : {whole.stats.nodes - 1, whole.stats.nodes / 2, whole.stats.nodes / 5}) {
+  for (const std::uint64_t bound : {whole.stats.cells - 1, whole.stats.cells / 2, whole.stats.cells / 5}) {
     const SpectrumResult bounded = searched(bound);
-    EXPECT_LE(bounded.stats.nodes, bound);
-    EXPECT_GT(bounded.stats.nodes, 0u);
+    EXPECT_LE(bounded.stats.cells, bound);
+    EXPECT_GT(bounded.stats.cells, 0u);
     EXPECT_LE(bounded.stats.fills, whole.stats.fills);
   }
   const SpectrumResult none = searched(10);

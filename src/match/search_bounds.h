@@ -30,9 +30,9 @@ inline constexpr std::size_t MAX_PEAKS_PER_WINDOW = 4;
 // the largest alignment of a simulated run of E. coli proteoforms
 // (bench/simulate_run.py: 630,000 nodes).
 inline constexpr std::uint64_t MAX_ALIGNMENT_CELLS = std::uint64_t{6} << 20;
-// Twice the most a spectrum of that run filled (1,060,000 nodes in two
-// alignments).
-inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_CELLS = 2 * MAX_ALIGNMENT_CELLS;
+// Half again the most a spectrum of that run filled (1,060,000 nodes in two
+// alignments, 6.4 million cells).
+inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_CELLS = MAX_ALIGNMENT_CELLS * 3 / 2;
 
 struct SearchedPeaks {
   std::vector<Peak> peaks;   // those read, ascending by mass as in the spectrum

@@ -12,7 +12,8 @@
 // every number of known PTM units and unexplained shifts), and the alignments
 // of one spectrum together MAX_SPECTRUM_ALIGNMENT_CELLS: a long proteoform, or
 // one aligned when the spectrum's cells are nearly spent, is aligned with the
-// cuts of fewer peaks, again the most intense, and none once they are spent.
+// cuts of fewer peaks, again the most intense, and none once less than
+// 1/SPENT_FRACTION of them is left.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,10 @@ inline constexpr std::uint64_t MAX_ALIGNMENT_CELLS = std::uint64_t{6} << 20;
 // Half again the most a spectrum of that run filled (1,060,000 nodes in two
 // alignments, 6.4 million cells).
 inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_CELLS = MAX_ALIGNMENT_CELLS * 3 / 2;
+// A spectrum's cells are spent when less than this fraction of them is left:
+// each alignment costs a start's search before its fill, and one of a few
+// peaks tells little.
+inline constexpr std::uint64_t SPENT_FRACTION = 16;
 
 struct SearchedPeaks {
   std::vector<Peak> peaks;   // those read, ascending by mass as in the spectrum

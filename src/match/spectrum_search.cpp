@@ -54,9 +54,10 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
   if (result.candidates.empty()) return result;
   const double top = result.candidates.front().score;
   const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
-  // The alignments of a spectrum fill at most their bound together.
+  // The alignments of a spectrum fill at most their bound together, and
+  // stop when too little of it is left for a useful one.
   auto cellsLeft = [&] { return alignmentCells_ - std::min(alignmentCells_, result.stats.cells); };
-  auto spent = [&] { return cellsLeft() == 0; };
+  auto spent = [&] { return cellsLeft() < alignmentCells_ / SPENT_FRACTION; };
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size() && !spent(); ++precursor) {
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;

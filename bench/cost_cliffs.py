@@ -5,13 +5,14 @@ binary on one thread against the E. coli proteome, timed, and checked against
 a bound of 5 seconds; then one spectrum of 250 to 20,000 random peaks is timed
 at each size, and the growth per doubling is checked against 2.5x.
 
-  bench/cost_cliffs.py [--bin build/tessaline-search] [--fasta DB.fasta]
-                       [--out bench/results/cost_cliffs.md] [--only WORD ...]
-                       [--keep DIR] [--timeout 120] [--repeat 1] [--no-doubling]
+  bench/cost_cliffs.py [--bin build/tessaline-search] [--before OTHER-BUILD/tessaline-search]
+                       [--fasta DB.fasta] [--out bench/results/cost_cliffs.md] [--only WORD ...]
+                       [--keep DIR] [--timeout 120] [--repeat 1] [--no-doubling] [--note TEXT]
 
 Writes a Markdown table (fixture, size, seconds of CPU and of wall time,
 pass/fail, what the search said) with the machine's load (uptime) before and
-after, and the command line of every run. The verdict reads the CPU seconds of
+after, and the command line of every run (with --before, the CPU seconds of
+another build beside them: the same fixtures before a change). The verdict reads the CPU seconds of
 the process (one thread: its own time, whatever else the machine runs); the
 wall seconds are shown beside them. Fixtures that the msalign reader leaves
 out (a block past its bounds) show what the search said of them. Run from the
@@ -121,6 +122,8 @@ def fixtures(folder, fasta):
         ("precursor mass 1e8 Da", "1 spectrum, 60 peaks", spectrum("precursor_1e8", [1e8], few), []),
         ("precursor mass 200,000 Da", "1 spectrum, 1,000 peaks",
          spectrum("precursor_2e5", [200000.0], random_peaks(rng, 1000, high=199900.0)), []),
+        ("precursor mass 200,000 Da, --max-specific 20 --max-general 5", "1 spectrum, 1,000 peaks",
+         os.path.join(folder, "precursor_2e5.msalign"), ["--max-specific", "20", "--max-general", "5"]),
         ("a peak of 1e12 Da", "1 spectrum, 61 peaks", spectrum("peak_1e12", [PRECURSOR], few + [(1e12, 1e4)]), []),
         ("--fixed-mods C:1e308", "1 spectrum, 60 peaks", spectrum("normal", [PRECURSOR], few),
          ["--fixed-mods", "C:1e308"]),
@@ -142,6 +145,8 @@ def fixtures(folder, fasta):
     ]
     seven = simulated_spectra(folder, fasta, 7, 3)
     items.append(("7 simulated spectra, common PTMs", "TopDownPTMs.txt (6 masses searched)", seven, []))
+    items.append(("7 simulated spectra, --max-specific 20 --max-general 5", "TopDownPTMs.txt", seven,
+                  ["--max-specific", "20", "--max-general", "5"]))
     items.append(("7 simulated spectra, PTM file of shared masses", "300 entries, 10 masses", seven,
                   ["--ptms", ptm_file(folder, "ptms_shared.txt", shared_mass_ptms(rng))]))
     for count in (11, 30, 64, 300):
@@ -206,6 +211,8 @@ def uptime():
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bin", default=os.path.join(REPOSITORY, "build", "tessaline-search"))
+    parser.add_argument("--before", help="another tessaline-search to time on the same fixtures")
+    parser.add_argument("--note", default="", help="a paragraph for the results, under the title")
     parser.add_argument("--fasta", default=FASTA)
     parser.add_argument("--out", default=os.path.join(REPOSITORY, "bench", "results", "cost_cliffs.md"))
     parser.add_argument("--only", nargs="*", help="only the fixtures whose name holds one of these words")
@@ -227,7 +234,11 @@ def main(argv):
             continue
         cpu, wall, status, stderr, command = timed(binary, msalign, fasta, extra, out, args)
         verdict = "pass" if cpu is not None and cpu <= BOUND_SECONDS else "FAIL"
-        rows.append(f"| {name} | {size} | {seconds_text(cpu, args.timeout)} | {seconds_text(wall, args.timeout)} "
+        before = ""
+        if args.before:
+            earlier = timed(os.path.abspath(args.before), msalign, fasta, extra, out, args)
+            before = f"{seconds_text(earlier[0], args.timeout)} | "
+        rows.append(f"| {name} | {size} | {before}{seconds_text(cpu, args.timeout)} | {seconds_text(wall, args.timeout)} "
                     f"| {verdict} | {outcome(status, stderr)} |")
         commands.append(" ".join(shlex.quote(part) for part in command))
         print(portable(rows[-1]), file=sys.stderr)
@@ -257,8 +268,15 @@ def main(argv):
             "`../shared/data/proteomes/SOURCES.md`), made by `bench/cost_cliffs.py`. Seconds are those of the "
             "whole run, reading the database (about 1.5 s) included: CPU (user and system, the verdict's, "
             f"bound {BOUND_SECONDS:.0f} s) and wall.", "",
-            f"Load before: `{load_before}`", "", f"Load after: `{load_after}`", "",
-            "| fixture | size | CPU s | wall s | within 5 s | what the search said |", "|---|---|---|---|---|---|"]
+            f"Load before: `{load_before}`", "", f"Load after: `{load_after}`", ""]
+    if args.before:
+        text += [f"CPU s before: `{os.path.abspath(args.before)}`, the same fixtures.", ""]
+    if args.note:
+        text += [args.note, ""]
+    text += [
+            ("| fixture | size | CPU s before | CPU s | wall s | within 5 s | what the search said |"
+             if args.before else "| fixture | size | CPU s | wall s | within 5 s | what the search said |"),
+            "|---|---|---|---|---|---|---|" if args.before else "|---|---|---|---|---|---|"]
     text += rows
     if doublings:
         text += ["", f"## One spectrum of random peaks (precursor {PRECURSOR} Da)", "",

@@ -20,7 +20,7 @@ struct FilterHit {
 struct MatchStats {
   std::uint64_t fills = 0;
   std::uint64_t tooLarge = 0;
-  std::uint64_t nodes = 0;  // filled by the alignments (cut masses times positions), while searching only
+  std::uint64_t cells = 0;  // filled by the alignments (match/search_bounds.h), while searching only
 };
 
 struct SpectrumResult {

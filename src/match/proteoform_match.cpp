@@ -87,7 +87,7 @@ ProteoformMatcher::ProteoformMatcher(const Config& config, std::vector<PtmDefini
 std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spectrum, std::size_t precursor,
                                                        int isotopeShift, const SearchProtein& protein,
                                                        const ChanceLevel& chance, MatchStats& stats,
-                                                       std::uint64_t nodes) const {
+                                                       std::uint64_t cells) const {
   const double reported = spectrum.precursorMasses[precursor];
   const double precursorMass = reported - isotopeShift * ISOTOPE_SPACING;
   const int maxUnexplained = settings_.maxUnexplained;
@@ -99,7 +99,8 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   if (length == 0) return std::nullopt;
   const std::string residues = protein.sequence.substr(static_cast<std::size_t>(start->removed), length);
   const int residueCount = static_cast<int>(residues.size());
-  const std::size_t peakLimit = alignedPeakLimit(length + 1, nodes);
+  const auto levels = static_cast<std::uint64_t>(maxUnexplained + 1) * static_cast<std::uint64_t>(maxKnown + 1);
+  const std::size_t peakLimit = alignedPeakLimit(length + 1, levels, cells);
   if (peakLimit == 0) return std::nullopt;
   const std::vector<CutCandidate> cuts =
       alignedCuts(spectrum.peaks, {precursorMass, start->addedMass, settings_.ppm}, peakLimit);
@@ -117,7 +118,7 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   aligner.maxDefinitionsPerCombination = known_.maxPerStep();
   aligner.fillTable(maxUnexplained, maxKnown, 1, aligner.sequence, cuts, known_.classes());
   ++stats.fills;
-  stats.nodes += static_cast<std::uint64_t>(cuts.size()) * static_cast<std::uint64_t>(residueCount + 1);
+  stats.cells += levels * cuts.size() * static_cast<std::uint64_t>(residueCount + 1);
 
   // Every pair of shift counts is charged in the E-value; the most
   // significant pair is the answer.

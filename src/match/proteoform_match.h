@@ -31,11 +31,11 @@ class ProteoformMatcher {
   ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, SearchSettings settings,
                     const confidence::RandomMatchModel& model, AlignmentLimits limits = {});
 
-  // nodes: the most the alignment may fill (match/search_bounds.h); with too
+  // cells: the most the alignment may fill (match/search_bounds.h); with too
   // few for one peak nothing is aligned.
   std::optional<Identification> match(const SearchSpectrum& spectrum, std::size_t precursor, int isotopeShift,
                                       const SearchProtein& protein, const ChanceLevel& chance, MatchStats& stats,
-                                      std::uint64_t nodes = MAX_ALIGNMENT_NODES) const;
+                                      std::uint64_t cells = MAX_ALIGNMENT_CELLS) const;
 
   const std::vector<PtmDefinition>& ptms() const { return ptms_; }
   const SearchSettings& settings() const { return settings_; }

@@ -16,12 +16,17 @@ constexpr int MIN_TRUNCATION_VOTES = 3;
 // it weighs the residues between start and cut, within the cut's tolerance.
 int votesFor(const std::vector<double>& prefix, std::size_t start, const std::vector<CutCandidate>& cuts) {
   int votes = 0;
+  const std::size_t first = start + 1;
+  std::size_t p = first;  // the first prefix mass after the start at or above the window
   for (const CutCandidate& cut : cuts) {
     if (cut.weight == 0.0f) continue;
     const double target = prefix[start] + cut.cutMass;
-    const auto it =
-        std::lower_bound(prefix.begin() + static_cast<std::ptrdiff_t>(start) + 1, prefix.end(), target - cut.tolerance);
-    if (it != prefix.end() && *it <= target + cut.tolerance) ++votes;
+    const double low = target - cut.tolerance;
+    // Cuts ascend, their windows nearly so: one walk along the prefix masses
+    // serves them all, stepping back as far as a window needs.
+    while (p > first && prefix[p - 1] >= low) --p;
+    while (p < prefix.size() && prefix[p] < low) ++p;
+    if (p < prefix.size() && prefix[p] <= target + cut.tolerance) ++votes;
   }
   return votes;
 }

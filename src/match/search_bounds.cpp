@@ -58,8 +58,8 @@ std::optional<SearchedPeaks> strongestPeaks(const std::vector<Peak>& peaks, doub
   return searched;
 }
 
-std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t nodes) {
-  const std::uint64_t cuts = nodes / std::max<std::uint64_t>(1, positions);
+std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t levels, std::uint64_t cells) {
+  const std::uint64_t cuts = cells / std::max<std::uint64_t>(1, levels) / std::max<std::uint64_t>(1, positions);
   return static_cast<std::size_t>(cuts < 2 ? 0 : (cuts - 2) / 2);
 }
 

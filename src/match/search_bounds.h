@@ -7,11 +7,13 @@
 //     peak (more cannot be told apart, only counted again), and
 //   - at most MAX_SEARCHED_PEAKS peaks in all,
 // the most intense kept (ties: the lighter peak); spectra within both bounds
-// are read whole. The alignment of one candidate reads at most
-// MAX_ALIGNMENT_NODES nodes (cut masses times positions), and the alignments
-// of one spectrum together MAX_SPECTRUM_ALIGNMENT_NODES: a long proteoform, or
-// one aligned when the spectrum's nodes are nearly spent, is aligned with the
-// cuts of fewer peaks, again the most intense, and none once they are spent.
+// are read whole. The alignment of one candidate fills at most
+// MAX_ALIGNMENT_CELLS cells (its nodes, cut masses times positions, each at
+// every number of known PTM units and unexplained shifts), and the alignments
+// of one spectrum together MAX_SPECTRUM_ALIGNMENT_CELLS: a long proteoform, or
+// one aligned when the spectrum's cells are nearly spent, is aligned with the
+// cuts of fewer peaks, again the most intense, and none once less than
+// 1/SPENT_FRACTION of them is left.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +27,17 @@ namespace tessaline::search {
 
 inline constexpr std::size_t MAX_SEARCHED_PEAKS = 1000;
 inline constexpr std::size_t MAX_PEAKS_PER_WINDOW = 4;
-// Well above the largest alignment of a simulated run of E. coli
-// proteoforms (bench/simulate_run.py: 630,000 nodes).
-inline constexpr std::uint64_t MAX_ALIGNMENT_NODES = std::uint64_t{1} << 20;
-// Twice the most a spectrum of that run filled (1,060,000 nodes in two
-// alignments).
-inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_NODES = 2 * MAX_ALIGNMENT_NODES;
+// 2^20 nodes at the default numbers of shifts (six cells a node): well above
+// the largest alignment of a simulated run of E. coli proteoforms
+// (bench/simulate_run.py: 630,000 nodes).
+inline constexpr std::uint64_t MAX_ALIGNMENT_CELLS = std::uint64_t{6} << 20;
+// Half again the most a spectrum of that run filled (1,060,000 nodes in two
+// alignments, 6.4 million cells).
+inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_CELLS = MAX_ALIGNMENT_CELLS * 3 / 2;
+// A spectrum's cells are spent when less than this fraction of them is left:
+// each alignment costs a start's search before its fill, and one of a few
+// peaks tells little.
+inline constexpr std::uint64_t SPENT_FRACTION = 16;
 
 struct SearchedPeaks {
   std::vector<Peak> peaks;   // those read, ascending by mass as in the spectrum
@@ -47,8 +54,9 @@ inline std::optional<SearchedPeaks> boundedPeaks(const std::vector<Peak>& peaks,
   return strongestPeaks(peaks, ppm, MAX_SEARCHED_PEAKS);
 }
 
-// How many peaks an alignment over this many positions reads when it may
-// fill `nodes` nodes: each peak gives two cut masses, the two ends two more.
-std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t nodes = MAX_ALIGNMENT_NODES);
+// How many peaks an alignment over this many positions, with `levels` cells
+// a node, reads when it may fill `cells` cells: each peak gives two cut
+// masses, the two ends two more.
+std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t levels, std::uint64_t cells = MAX_ALIGNMENT_CELLS);
 
 }  // namespace tessaline::search

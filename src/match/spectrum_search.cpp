@@ -16,12 +16,12 @@ constexpr std::size_t MAX_ALIGNED = 3;
 
 SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                                const ProteoformMatcher& matcher, const confidence::RandomMatchModel& model,
-                               std::size_t candidatesPerSpectrum, std::uint64_t alignmentNodes)
+                               std::size_t candidatesPerSpectrum, std::uint64_t alignmentCells)
     : proteins_(proteins),
       matcher_(matcher),
       model_(model),
       keep_(candidatesPerSpectrum),
-      alignmentNodes_(alignmentNodes),
+      alignmentCells_(alignmentCells),
       filter_(proteins, index, matcher.settings().nTermForms, matcher.ptms(), matcher.settings().ppm) {}
 
 SpectrumResult SpectrumSearch::run(const SearchSpectrum& whole, FilterScratch& scratch) const {
@@ -54,9 +54,10 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
   if (result.candidates.empty()) return result;
   const double top = result.candidates.front().score;
   const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
-  // The alignments of a spectrum fill at most their bound together.
-  auto nodesLeft = [&] { return alignmentNodes_ - std::min(alignmentNodes_, result.stats.nodes); };
-  auto spent = [&] { return nodesLeft() == 0; };
+  // The alignments of a spectrum fill at most their bound together, and
+  // stop when too little of it is left for a useful one.
+  auto cellsLeft = [&] { return alignmentCells_ - std::min(alignmentCells_, result.stats.cells); };
+  auto spent = [&] { return cellsLeft() < alignmentCells_ / SPENT_FRACTION; };
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size() && !spent(); ++precursor) {
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
@@ -70,7 +71,7 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
       ++aligned;
       std::optional<Identification> id =
           matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats,
-                         std::min(MAX_ALIGNMENT_NODES, nodesLeft()));
+                         std::min(MAX_ALIGNMENT_CELLS, cellsLeft()));
       if (!id) continue;
       // Ties go to the earlier precursor, then the better filter rank.
       if (!result.best || id->log10EValue < result.best->log10EValue) result.best = std::move(id);

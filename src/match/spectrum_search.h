@@ -22,11 +22,11 @@ namespace tessaline::search {
 
 class SpectrumSearch {
  public:
-  // alignmentNodes: the nodes the alignments of one spectrum fill before no
-  // more of its candidates or precursors are aligned.
+  // alignmentCells: the cells the alignments of one spectrum fill at most
+  // together (match/search_bounds.h).
   SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                  const ProteoformMatcher& matcher, const confidence::RandomMatchModel& model,
-                 std::size_t candidatesPerSpectrum, std::uint64_t alignmentNodes = MAX_SPECTRUM_ALIGNMENT_NODES);
+                 std::size_t candidatesPerSpectrum, std::uint64_t alignmentCells = MAX_SPECTRUM_ALIGNMENT_CELLS);
 
   // The spectrum's peaks within the bounds of match/search_bounds.h are
   // searched; fragments name the spectrum's own peaks.
@@ -39,7 +39,7 @@ class SpectrumSearch {
   const ProteoformMatcher& matcher_;
   const confidence::RandomMatchModel& model_;
   std::size_t keep_;
-  std::uint64_t alignmentNodes_;
+  std::uint64_t alignmentCells_;
   CandidateFilter filter_;
 };
 

@@ -119,8 +119,9 @@ TEST_F(KnownPtmsTest, ARepeatedMassIdentifiesAsTheSingleDefinitionDoesAndNamesTh
   // The common PTMs, then the same written one residue a line: the
   // identifications agree but for the names, and each placed PTM is one
   // whose residue lies under it.
+  const std::vector<PtmDefinition> common = testing::commonPtms(config);
   std::vector<PtmDefinition> perResidue;
-  for (const PtmDefinition& definition : testing::commonPtms(config)) {
+  for (const PtmDefinition& definition : common) {
     for (const int residue : definition.residues) {
       perResidue.push_back(ptm({residue}, definition.delta, definition.name + "_" + config.indexToChar[residue]));
     }
@@ -128,7 +129,7 @@ TEST_F(KnownPtmsTest, ARepeatedMassIdentifiesAsTheSingleDefinitionDoesAndNamesTh
   std::mt19937 random(11);
   const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 20);
   const confidence::RandomMatchModel model = randomMatchModelFor(proteins, SearchSettings{});
-  const ProteoformMatcher whole(config, testing::commonPtms(config), SearchSettings{}, model);
+  const ProteoformMatcher whole(config, common, SearchSettings{}, model);
   const ProteoformMatcher split(config, perResidue, SearchSettings{}, model);
   int known = 0;
   for (const testing::ProteoformKind& kind : testing::hardProteoformKinds()) {
@@ -151,7 +152,7 @@ TEST_F(KnownPtmsTest, ARepeatedMassIdentifiesAsTheSingleDefinitionDoesAndNamesTh
       for (std::size_t k = 0; k < b->shifts[s].ptmIndices.size(); ++k) {
         ++known;
         const PtmDefinition& placed = perResidue[static_cast<std::size_t>(b->shifts[s].ptmIndices[k])];
-        const std::string& wholeName = testing::commonPtms(config)[a->shifts[s].ptmIndices[k]].name;
+        const std::string& wholeName = common[static_cast<std::size_t>(a->shifts[s].ptmIndices[k])].name;
         EXPECT_EQ(placed.name.substr(0, wholeName.size()), wholeName) << kind.name;
         const std::string under = truth.sequence.substr(static_cast<std::size_t>(b->shifts[s].first - 1),
                                                         static_cast<std::size_t>(b->shifts[s].last - b->shifts[s].first + 1));

@@ -74,15 +74,20 @@ TEST(SearchBounds, TheSpectrumBoundHoldsForManyRandomPeaks) {
   EXPECT_EQ(read->indices, mostIntenseOfSpread(20000, static_cast<int>(MAX_SEARCHED_PEAKS)));
 }
 
-TEST(SearchBounds, AnAlignmentReadsAllPeaksOfANormalProteoformAndFewerOfALongOne) {
-  // A proteoform of 400 residues with every peak the search reads fits;
-  // longer ones read fewer peaks, within the bound.
-  EXPECT_GE(alignedPeakLimit(401), MAX_SEARCHED_PEAKS);
-  for (const std::size_t positions : {600u, 1801u, 5000u}) {
-    const std::size_t peaks = alignedPeakLimit(positions);
-    EXPECT_LT(peaks, MAX_SEARCHED_PEAKS) << positions;
-    EXPECT_LE((2 * peaks + 2) * positions, MAX_ALIGNMENT_NODES) << positions;
-    EXPECT_GT((2 * peaks + 4) * positions, MAX_ALIGNMENT_NODES) << positions;
+TEST(SearchBounds, AnAlignmentReadsAllPeaksOfANormalProteoformAndFewerOfALongOrManyShiftedOne) {
+  // At the default numbers of shifts (six cells a node) a proteoform of 400
+  // residues reads every peak the search reads; longer ones, and ones
+  // allowed more shifts, read fewer, within the bound.
+  EXPECT_GE(alignedPeakLimit(401, 6), MAX_SEARCHED_PEAKS);
+  const struct {
+    std::size_t positions;
+    std::uint64_t levels;
+  } cases[] = {{600, 6}, {1801, 6}, {5000, 6}, {401, 12}, {150, 126}, {1801, 126}};
+  for (const auto& c : cases) {
+    const std::uint64_t peaks = alignedPeakLimit(c.positions, c.levels);
+    EXPECT_LT(peaks, MAX_SEARCHED_PEAKS) << c.positions << " x " << c.levels;
+    EXPECT_LE((2 * peaks + 2) * c.positions * c.levels, MAX_ALIGNMENT_CELLS) << c.positions << " x " << c.levels;
+    EXPECT_GT((2 * peaks + 4) * c.positions * c.levels, MAX_ALIGNMENT_CELLS) << c.positions << " x " << c.levels;
   }
 }
 

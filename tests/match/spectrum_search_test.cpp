@@ -59,7 +59,8 @@ TEST_F(SpectrumSearchTest, CrowdedPeaksAreReadFewerAndFragmentsNameTheSpectrumsO
 TEST_F(SpectrumSearchTest, TheAlignmentsOfASpectrumFillNoMoreThanItsBound) {
   // Three precursors of one proteoform, each aligned with its candidates. A
   // bound below what they fill aligns with fewer peaks or fewer candidates,
-  // never past the bound; a bound too small for one peak aligns nothing.
+  // never past the bound; a bound too small for one peak aligns nothing, and
+  // none is begun once less than a sixteenth of the bound is left.
   const SearchProtein& truth = proteins[7];
   const auto form = testing::proteoformOf(truth, testing::proteoformKinds()[1], random);
   SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.5, 20);
@@ -69,20 +70,29 @@ TEST_F(SpectrumSearchTest, TheAlignmentsOfASpectrumFillNoMoreThanItsBound) {
   auto searched = [&](std::uint64_t bound) {
     return SpectrumSearch(proteins, index, matcher, model, settings.candidates, bound).run(spectrum, scratch);
   };
-  const SpectrumResult whole = searched(MAX_SPECTRUM_ALIGNMENT_NODES);
+  const SpectrumResult whole = searched(MAX_SPECTRUM_ALIGNMENT_CELLS);
   EXPECT_GE(whole.stats.fills, 3u);
   ASSERT_TRUE(whole.best);
   EXPECT_EQ(whole.best->precursor, 1u);
   EXPECT_EQ(whole.best->protein, truth.order);
-  for (const std::uint64_t bound : {whole.stats.nodes - 1, whole.stats.nodes / 2, whole.stats.nodes / 5}) {
+  for (const std::uint64_t bound : {whole.stats.cells - 1, whole.stats.cells / 2, whole.stats.cells / 5}) {
     const SpectrumResult bounded = searched(bound);
-    EXPECT_LE(bounded.stats.nodes, bound);
-    EXPECT_GT(bounded.stats.nodes, 0u);
+    EXPECT_LE(bounded.stats.cells, bound);
+    EXPECT_GT(bounded.stats.cells, 0u);
     EXPECT_LE(bounded.stats.fills, whole.stats.fills);
   }
   const SpectrumResult none = searched(10);
   EXPECT_EQ(none.stats.fills, 0u);
   EXPECT_FALSE(none.best);
+  // The first precursor's alignments leave a twentieth: less than a
+  // sixteenth, so the other precursors are not aligned.
+  SearchSpectrum first = spectrum;
+  first.precursorMasses.resize(1);
+  const SpectrumResult one =
+      SpectrumSearch(proteins, index, matcher, model, settings.candidates).run(first, scratch);
+  const SpectrumResult spent = searched(one.stats.cells + one.stats.cells / 20);
+  EXPECT_EQ(spent.stats.fills, one.stats.fills);
+  EXPECT_EQ(spent.stats.cells, one.stats.cells);
 }
 
 }  // namespace

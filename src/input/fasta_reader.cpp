@@ -79,9 +79,9 @@ class Reader {
       const bool letter = isUpper(c) || isLower(c);
       if (!letter && c != '*')
         fail(number, quotedByte(c) + " at column " + std::to_string(i + 1) +
-                         " in the sequence of " + entry.accession + " is not a letter");
+                         " in the sequence of " + quotedForMessage(entry.accession) + " is not a letter");
       if (stopLine_ != 0)
-        fail(stopLine_, "'*' inside the sequence of " + entry.accession + " (only its end may have one)");
+        fail(stopLine_, "'*' inside the sequence of " + quotedForMessage(entry.accession) + " (only its end may have one)");
       if (c == '*') {
         stopLine_ = number;
         continue;

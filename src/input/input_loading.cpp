@@ -23,7 +23,7 @@ std::optional<msalign::BlockFault> skipReason(const msalign::Spectrum& block) {
   if (!isElectronActivation(block.activation)) {
     const msalign::HeaderField* field = block.field("ACTIVATION");
     return msalign::BlockFault{field != nullptr ? field->line : block.beginLine, "not ETD or ECD",
-                               "activation " + block.activation + ", not ETD or ECD"};
+                               "activation " + quotedForMessage(block.activation) + ", not ETD or ECD"};
   }
   return std::nullopt;
 }

@@ -158,7 +158,7 @@ void MsalignReader::end(Spectrum& spectrum) {
   spectrum.id = id->value;
   const auto [seen, isNew] = idLines_.emplace(spectrum.id, id->line);
   if (!isNew)
-    fail(id->line, "duplicate ID " + spectrum.id + " (first at line " + std::to_string(seen->second) + ")");
+    fail(id->line, "duplicate ID " + quotedForMessage(spectrum.id) + " (first at line " + std::to_string(seen->second) + ")");
   if (spectrum.peakLines > maxPeaks_) {
     noteFault(spectrum, spectrum.beginLine, "with too many peaks",
               std::to_string(spectrum.peakLines) + " peaks, more than the " + std::to_string(maxPeaks_) +

@@ -105,19 +105,22 @@ TEST(ReadFasta, RejectsBrokenFilesWithTheLine) {
       {"header indented", "\n >P1\nMK\n", "db.fasta:2: sequence text before the first '>' header"},
       {"'>' alone", ">P1\nMK\n>\nGG\n", "db.fasta:3: '>' without a name"},
       {"'>' with blanks only", ">P1\nMK\n> \t\r\n", "db.fasta:3: '>' without a name"},
-      {"digit", ">P1\nMK\nMK1V\n", "db.fasta:3: '1' at column 3 in the sequence of P1 is not a letter"},
+      {"digit", ">P1\nMK\nMK1V\n", "db.fasta:3: '1' at column 3 in the sequence of 'P1' is not a letter"},
       {"digit after CRLF lines", ">sp|P9|X_Y\r\nMK\r\n\r\n42\r\n",
-       "db.fasta:4: '4' at column 1 in the sequence of P9 is not a letter"},
-      {"gap of an alignment", ">P1\nMK-V\n", "db.fasta:2: '-' at column 3 in the sequence of P1 is not a letter"},
+       "db.fasta:4: '4' at column 1 in the sequence of 'P9' is not a letter"},
+      {"gap of an alignment", ">P1\nMK-V\n", "db.fasta:2: '-' at column 3 in the sequence of 'P1' is not a letter"},
       {"NUL byte", std::string(">P1\nMK\0V\n", 9),
-       "db.fasta:2: '\\x00' at column 3 in the sequence of P1 is not a letter"},
+       "db.fasta:2: '\\x00' at column 3 in the sequence of 'P1' is not a letter"},
       {"carriage return inside a line", ">P1\nMK\rVV\n",
        "db.fasta:2: lines end with CR only; convert the file to LF line ends"},
       {"byte outside ASCII", ">P1\nM\xc3\x89K\n",
-       "db.fasta:2: '\\xc3' at column 2 in the sequence of P1 is not a letter"},
-      {"'*' inside a line", ">P1\nMK*V\n", "db.fasta:2: '*' inside the sequence of P1 (only its end may have one)"},
-      {"'*' then a later line", ">P1\nMK*\n\nVV\n", "db.fasta:2: '*' inside the sequence of P1 (only its end may have one)"},
-      {"two '*'", ">P1\nMK**\n", "db.fasta:2: '*' inside the sequence of P1 (only its end may have one)"},
+       "db.fasta:2: '\\xc3' at column 2 in the sequence of 'P1' is not a letter"},
+      {"'*' inside a line", ">P1\nMK*V\n", "db.fasta:2: '*' inside the sequence of 'P1' (only its end may have one)"},
+      {"'*' then a later line", ">P1\nMK*\n\nVV\n", "db.fasta:2: '*' inside the sequence of 'P1' (only its end may have one)"},
+      {"two '*'", ">P1\nMK**\n", "db.fasta:2: '*' inside the sequence of 'P1' (only its end may have one)"},
+      {"accession of 100,000 bytes", ">" + std::string(100000, 'A') + "\nMK1\n",
+       "db.fasta:2: '1' at column 3 in the sequence of '" + std::string(60, 'A') +
+           "'... (100000 bytes) is not a letter"},
   };
   for (const BadCase& c : cases) EXPECT_EQ(errorOf(c.text), c.error) << c.name;
 }
@@ -135,7 +138,7 @@ TEST(ReadFasta, TheErrorCarriesFileLineAndMessage) {
   } catch (const InputError& error) {
     EXPECT_EQ(error.file(), "db.fasta");
     EXPECT_EQ(error.line(), 3);
-    EXPECT_EQ(error.message(), "'7' at column 2 in the sequence of P1 is not a letter");
+    EXPECT_EQ(error.message(), "'7' at column 2 in the sequence of 'P1' is not a letter");
   }
 }
 
@@ -149,7 +152,7 @@ TEST(ReadFasta, VeryLongLines) {
   EXPECT_EQ(entries[0].sequence, sequence);
   EXPECT_EQ(entries[1].headerLine, 3);
   EXPECT_EQ(errorOf(">P1\n" + sequence + "1\n"),
-            "db.fasta:2: '1' at column 1000001 in the sequence of P1 is not a letter");
+            "db.fasta:2: '1' at column 1000001 in the sequence of 'P1' is not a letter");
 }
 
 // A stream whose source fails after some text, as a disk read error would.
@@ -178,8 +181,8 @@ TEST(ReadFasta, AReadErrorIsAnInputError) {
 }
 
 TEST(ReadFastaFile, PathsThatCannotBeRead) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "fasta_reader_paths";
-  fs::create_directories(dir);
+  ScratchDir scratch;
+  const fs::path dir = scratch.path();
   const struct {
     std::string path;
     std::string error;
@@ -199,19 +202,19 @@ TEST(ReadFastaFile, PathsThatCannotBeRead) {
 }
 
 TEST(ReadFastaFile, ErrorsNameThePath) {
-  const fs::path path = fs::path(::testing::TempDir()) / "fasta_reader_broken.fasta";
-  std::ofstream(path) << ">P1\nMK\n>P2\nM K 3\n";
+  ScratchDir scratch;
+  const fs::path path = scratch.write("fasta_reader_broken.fasta", ">P1\nMK\n>P2\nM K 3\n");
   try {
     readFastaFile(path.string());
     FAIL() << "no error";
   } catch (const InputError& error) {
-    EXPECT_EQ(error.what(), path.string() + ":4: '3' at column 5 in the sequence of P2 is not a letter");
+    EXPECT_EQ(error.what(), path.string() + ":4: '3' at column 5 in the sequence of 'P2' is not a letter");
   }
 }
 
-// `text` gzip-compressed into a file of the temporary folder; its path.
-std::string gzipFile(const std::string& name, const std::string& text) {
-  const std::string path = (fs::path(::testing::TempDir()) / name).string();
+// `text` gzip-compressed into a file of dir; its path.
+std::string gzipFile(const ScratchDir& dir, const std::string& name, const std::string& text) {
+  const std::string path = (fs::path(dir.path()) / name).string();
   const gzFile file = gzopen(path.c_str(), "wb");
   EXPECT_NE(file, nullptr) << path;
   EXPECT_EQ(gzwrite(file, text.data(), static_cast<unsigned>(text.size())), static_cast<int>(text.size()));
@@ -237,7 +240,8 @@ std::string errorOfFile(const std::string& path) {
 // database is larger than one buffer of the decompression.
 TEST(ReadFastaFile, AGzipCompressedFileIsReadAsItsText) {
   const std::string plain = TESSALINE_SOURCE_DIR "/examples/search-h4/human_sp_top1k_with_h4.fasta";
-  const std::string compressed = gzipFile("fasta_reader_compressed.fasta", fileText(plain));
+  ScratchDir dir;
+  const std::string compressed = gzipFile(dir, "fasta_reader_compressed.fasta", fileText(plain));
   const std::vector<ProteinEntry> want = readFastaFile(plain);
   const std::vector<ProteinEntry> got = readFastaFile(compressed);
   ASSERT_EQ(got.size(), want.size());
@@ -246,13 +250,13 @@ TEST(ReadFastaFile, AGzipCompressedFileIsReadAsItsText) {
     EXPECT_EQ(got[i].sequence, want[i].sequence) << i;
     EXPECT_EQ(got[i].headerLine, want[i].headerLine) << i;
   }
-  const std::string broken = gzipFile("fasta_reader_compressed_broken.gz", ">P1\nMK\n>P2\nM K 3\n");
-  EXPECT_EQ(errorOfFile(broken), broken + ":4: '3' at column 5 in the sequence of P2 is not a letter");
+  const std::string broken = gzipFile(dir, "fasta_reader_compressed_broken.gz", ">P1\nMK\n>P2\nM K 3\n");
+  EXPECT_EQ(errorOfFile(broken), broken + ":4: '3' at column 5 in the sequence of 'P2' is not a letter");
 }
 
 TEST(ReadFastaFile, BrokenCompressedDataIsAnErrorAtItsLine) {
-  const std::string whole = fileText(gzipFile("fasta_reader_whole.gz", ">P1\nMK\n>P2\nVV\n"));
   ScratchDir dir;
+  const std::string whole = fileText(gzipFile(dir, "fasta_reader_whole.gz", ">P1\nMK\n>P2\nVV\n"));
   // Without its 8-byte trailer the stream ends early, after the 4 lines.
   const std::string cut = dir.write("cut.fasta.gz", whole.substr(0, whole.size() - 8));
   EXPECT_EQ(errorOfFile(cut), cut + ":5: the compressed data is broken (unexpected end of file)");

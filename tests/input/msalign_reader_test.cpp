@@ -155,7 +155,10 @@ TEST(ReadMsalign, RejectsFilesWhoseFrameIsBrokenWithTheLine) {
       {"missing END IONS, CRLF", "BEGIN IONS\r\nID=2\r\n", "run.msalign:1: BEGIN IONS without END IONS"},
       {"no ID", "\nBEGIN IONS\nSCANS=1\n5 6\nEND IONS\n", "run.msalign:2: spectrum without ID= or SPECTRUM_ID="},
       {"empty ID and SPECTRUM_ID", block("ID=\nSPECTRUM_ID=\n"), "run.msalign:1: spectrum without ID= or SPECTRUM_ID="},
-      {"duplicate ID", block("ID=1\n") + block("SCANS=2\nSPECTRUM_ID=1\n"), "run.msalign:6: duplicate ID 1 (first at line 2)"},
+      {"duplicate ID", block("ID=1\n") + block("SCANS=2\nSPECTRUM_ID=1\n"), "run.msalign:6: duplicate ID '1' (first at line 2)"},
+      {"duplicate ID of 100,000 bytes", block("ID=" + std::string(100000, '7') + "\n") +
+                                             block("ID=" + std::string(100000, '7') + "\n"),
+       "run.msalign:5: duplicate ID '" + std::string(60, '7') + "'... (100000 bytes) (first at line 2)"},
   };
   for (const BadCase& c : cases) EXPECT_EQ(errorOf(c.text), c.error) << c.name;
 }

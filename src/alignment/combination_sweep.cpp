@@ -3,6 +3,26 @@
 #include <algorithm>
 
 namespace tessaline {
+namespace {
+
+// The first index from `from` on whose offset is at least `value`, found by
+// doubling steps and a binary search: a block's nodes may lie far apart in
+// the sorted offsets, and a cursor that stepped over every node between them
+// would walk all nodes once per block and mass.
+std::size_t firstAtLeast(const std::vector<double>& offsets, std::size_t from, double value) {
+  if (from >= offsets.size() || offsets[from] >= value) return from;
+  std::size_t below = from;  // offsets[below] < value
+  std::size_t step = 1;
+  while (below + step < offsets.size() && offsets[below + step] < value) {
+    below += step;
+    step *= 2;
+  }
+  const auto first = offsets.begin() + static_cast<std::ptrdiff_t>(below + 1);
+  const auto last = offsets.begin() + static_cast<std::ptrdiff_t>(std::min(offsets.size(), below + step));
+  return static_cast<std::size_t>(std::lower_bound(first, last, value) - offsets.begin());
+}
+
+}  // namespace
 
 CombinationSweep::CombinationSweep(const PredecessorIndex& index,
                                    const std::vector<std::vector<std::int32_t>>& startLimit,
@@ -58,7 +78,7 @@ void CombinationSweep::computeBlock(int firstRow) {
       // moves forward; the exact window starts at most a little after it.
       const double earliest = target - maxTolerance_;
       std::size_t& cursor = cursor_[g];
-      while (cursor < offsets_.size() && offsets_[cursor] < earliest) ++cursor;
+      cursor = firstAtLeast(offsets_, cursor, earliest);
       std::size_t x = cursor;
       while (x < offsets_.size() && offsets_[x] < low) ++x;
       NodeRef best;

@@ -213,7 +213,7 @@ void printSummary(const SearchOptions& options, const RunInputs& inputs, const R
   if (database.sameSequence > 0) std::cerr << ", " << database.sameSequence << " repeating an earlier sequence";
   std::cerr << "; " << database.targets << " searched with as many decoys\n";
   std::cerr << TOOL << ": PTMs: " << database.ptmsRead << " read, " << database.ptms.size() << " searched";
-  if (!database.ptms.empty()) std::cerr << " (" << ptmNames(database.ptms) << ')';
+  if (!database.ptms.empty()) std::cerr << " (" << ptmNames(database.ptms, SUMMARY_PTM_NAMES) << ')';
   std::cerr << '\n';
   std::cerr << TOOL << ": " << counted(counts.stats.fills, "alignment", "alignments");
   if (counts.stats.tooLarge > 0) std::cerr << " (" << counts.stats.tooLarge << " too large, left out)";

@@ -49,6 +49,7 @@ KnownPtms::KnownPtms(const std::vector<PtmDefinition>& ptms) : ptms_(ptms) {
   }
   const std::size_t pairs = classes_.size() * (classes_.size() + 1) / 2;
   if (classes_.size() + pairs > MAX_KNOWN_COMBINATIONS) maxPerStep_ = 1;
+  combinations_ = classes_.size() + (maxPerStep_ == 2 ? pairs : 0);
 }
 
 std::vector<int> KnownPtms::membersOn(const PtmCombination& combination, const ResidueCounts& stretch) const {

@@ -38,6 +38,9 @@ class KnownPtms {
   // How many classes the aligner combines into one step: 2, or 1 when the
   // singles and pairs would be more than MAX_KNOWN_COMBINATIONS.
   int maxPerStep() const { return maxPerStep_; }
+  // How many combinations the aligner is given: the singles, and the pairs
+  // when maxPerStep() is 2.
+  std::size_t combinations() const { return combinations_; }
 
   // The search's PTMs (indices into its list) that a combination of classes
   // stands for on a stretch of residues with these counts: of the members'
@@ -53,6 +56,7 @@ class KnownPtms {
   std::vector<std::vector<int>> members_;
   std::vector<PtmDefinition> classes_;
   int maxPerStep_ = 2;
+  std::size_t combinations_ = 0;
 };
 
 }  // namespace tessaline::search

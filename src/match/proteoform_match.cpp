@@ -99,7 +99,8 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   if (length == 0) return std::nullopt;
   const std::string residues = protein.sequence.substr(static_cast<std::size_t>(start->removed), length);
   const int residueCount = static_cast<int>(residues.size());
-  const auto levels = static_cast<std::uint64_t>(maxUnexplained + 1) * static_cast<std::uint64_t>(maxKnown + 1);
+  const std::uint64_t levels = cellsPerNode(
+      static_cast<std::uint64_t>(maxUnexplained + 1) * static_cast<std::uint64_t>(maxKnown + 1), known_.combinations());
   const std::size_t peakLimit = alignedPeakLimit(length + 1, levels, cells);
   if (peakLimit == 0) return std::nullopt;
   const std::vector<CutCandidate> cuts =

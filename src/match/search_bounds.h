@@ -9,7 +9,9 @@
 // the most intense kept (ties: the lighter peak); spectra within both bounds
 // are read whole. The alignment of one candidate fills at most
 // MAX_ALIGNMENT_CELLS cells (its nodes, cut masses times positions, each at
-// every number of known PTM units and unexplained shifts), and the alignments
+// every number of known PTM units and unexplained shifts; a node costs more
+// cells when the aligner is given more known PTM combinations than those of
+// the common PTMs, see cellsPerNode), and the alignments
 // of one spectrum together MAX_SPECTRUM_ALIGNMENT_CELLS: a long proteoform, or
 // one aligned when the spectrum's cells are nearly spent, is aligned with the
 // cuts of fewer peaks, again the most intense, and none once less than
@@ -38,6 +40,19 @@ inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_CELLS = MAX_ALIGNMENT_CELL
 // each alignment costs a start's search before its fill, and one of a few
 // peaks tells little.
 inline constexpr std::uint64_t SPENT_FRACTION = 16;
+
+// The combinations of known PTMs the aligner is given for the common PTMs
+// (six masses: six singles and 21 pairs). Every node looks up each
+// combination's predecessor and tries it, so a node's work grows with them
+// past this many.
+inline constexpr std::uint64_t REFERENCE_KNOWN_COMBINATIONS = 27;
+
+// The cells a node counts as: one per number of known PTM units and of
+// unexplained shifts (`levels`), times the known combinations beyond
+// REFERENCE_KNOWN_COMBINATIONS (rounded up), so that a PTM file of many
+// distinct masses spends the bounds sooner instead of costing more than they
+// allow.
+std::uint64_t cellsPerNode(std::uint64_t levels, std::size_t knownCombinations);
 
 struct SearchedPeaks {
   std::vector<Peak> peaks;   // those read, ascending by mass as in the spectrum

@@ -44,11 +44,12 @@ std::vector<std::string> skippedWarnings(const std::string& file, const std::vec
   return lines;
 }
 
-std::string ptmNames(const std::vector<PtmDefinition>& ptms) {
+std::string ptmNames(const std::vector<PtmDefinition>& ptms, std::size_t maxNames) {
   std::string text;
-  for (const PtmDefinition& ptm : ptms) {
-    if (!text.empty()) text += ", ";
-    text += ptm.name;
+  for (std::size_t i = 0; i < ptms.size(); ++i) {
+    if (i == maxNames) return text + " and " + std::to_string(ptms.size() - i) + " more";
+    if (i > 0) text += ", ";
+    text += ptms[i].name;
   }
   return text;
 }

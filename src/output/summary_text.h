@@ -32,8 +32,11 @@ std::vector<std::string> skippedWarnings(const std::string& file, const std::vec
                                          const char* what, const char* whats);
 
 // "Acetyl_K, Methyl, Phospho": the names of the PTMs, in their order; "" for
-// none.
-std::string ptmNames(const std::vector<PtmDefinition>& ptms);
+// none. Past maxNames of them, the rest are counted: "A, B and 298 more".
+std::string ptmNames(const std::vector<PtmDefinition>& ptms, std::size_t maxNames = SIZE_MAX);
+
+// The most PTM names a line of the summary shows.
+inline constexpr std::size_t SUMMARY_PTM_NAMES = 12;
 
 // The command line as given, its words joined by spaces.
 std::string commandLineText(int argc, const char* const* argv);

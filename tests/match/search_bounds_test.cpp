@@ -91,5 +91,18 @@ TEST(SearchBounds, AnAlignmentReadsAllPeaksOfANormalProteoformAndFewerOfALongOrM
   }
 }
 
+// A node is charged as many cells as its shift counts while the aligner gets
+// no more known PTM combinations than the common PTMs give it, and more past
+// them, in proportion: a PTM file of 300 distinct masses reads fewer peaks.
+TEST(SearchBounds, ANodeCostsMoreCellsPastTheCommonPtmsCombinations) {
+  const struct {
+    std::uint64_t levels;
+    std::size_t combinations;
+    std::uint64_t cells;
+  } cases[] = {{6, 0, 6}, {6, 27, 6}, {6, 28, 7}, {6, 54, 12}, {6, 300, 67}, {126, 27, 126}, {1, 300, 12}};
+  for (const auto& c : cases) EXPECT_EQ(cellsPerNode(c.levels, c.combinations), c.cells) << c.levels << " x " << c.combinations;
+  EXPECT_LT(alignedPeakLimit(401, cellsPerNode(6, 300)), alignedPeakLimit(401, cellsPerNode(6, 27)));
+}
+
 }  // namespace
 }  // namespace tessaline::search

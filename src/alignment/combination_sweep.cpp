@@ -5,10 +5,14 @@
 namespace tessaline {
 namespace {
 
-// The first index from `from` on whose offset is at least `value`, found by
-// doubling steps and a binary search: a block's nodes may lie far apart in
-// the sorted offsets, and a cursor that stepped over every node between them
-// would walk all nodes once per block and mass.
+// A cursor walks every node once per block and mass: one step at a time it
+// passes about as many nodes between two of a block's nodes as there are
+// blocks, by doubling steps and a binary search about twice their logarithm,
+// each dearer (a branch not foreseen). Past this many blocks, doubling wins.
+constexpr std::size_t MAX_BLOCKS_STEPPED = 48;
+
+// The first index from `from` on whose offset is at least `value`, by
+// doubling steps and a binary search.
 std::size_t firstAtLeast(const std::vector<double>& offsets, std::size_t from, double value) {
   if (from >= offsets.size() || offsets[from] >= value) return from;
   std::size_t below = from;  // offsets[below] < value
@@ -46,12 +50,16 @@ CombinationSweep::CombinationSweep(const PredecessorIndex& index,
     }
   }
   offsets_.reserve(index.sortedNodes().size());
+  std::size_t rows = 0;
   for (const OffsetNode& node : index.sortedNodes()) {
     maxTolerance_ = std::max(maxTolerance_, index.tolerance(node.candidateIdx));
     offsets_.push_back(node.offset);
+    rows = std::max(rows, static_cast<std::size_t>(node.candidateIdx) + 1);
   }
   const std::uint64_t rowBytes = std::max<std::uint64_t>(1, numPositions_ * groups_.size() * sizeof(std::uint32_t));
   rowsPerBlock_ = static_cast<int>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(blockBytes / rowBytes, 1u << 30)));
+  const std::size_t blocks = (rows + static_cast<std::size_t>(rowsPerBlock_) - 1) / static_cast<std::size_t>(rowsPerBlock_);
+  doubling_ = blocks > MAX_BLOCKS_STEPPED;
 }
 
 void CombinationSweep::computeBlock(int firstRow) {
@@ -78,7 +86,11 @@ void CombinationSweep::computeBlock(int firstRow) {
       // moves forward; the exact window starts at most a little after it.
       const double earliest = target - maxTolerance_;
       std::size_t& cursor = cursor_[g];
-      cursor = firstAtLeast(offsets_, cursor, earliest);
+      if (doubling_) {
+        cursor = firstAtLeast(offsets_, cursor, earliest);
+      } else {
+        while (cursor < offsets_.size() && offsets_[cursor] < earliest) ++cursor;
+      }
       std::size_t x = cursor;
       while (x < offsets_.size() && offsets_[x] < low) ++x;
       NodeRef best;

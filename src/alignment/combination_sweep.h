@@ -52,6 +52,7 @@ class CombinationSweep {
   double maxTolerance_ = 0.0;
   std::vector<double> offsets_;  // the sorted nodes' offsets, packed for the cursors
   int rowsPerBlock_ = 1;
+  bool doubling_ = false;  // cursors move by doubling steps: the blocks are many
   int blockFirst_ = 0;
   int blockEnd_ = 0;
   std::vector<std::uint32_t> found_;  // [row - blockFirst][p][group]: predecessor node, or NONE

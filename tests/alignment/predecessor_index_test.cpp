@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "alignment/combination_sweep.h"
 #include "support/fixtures.h"
 
@@ -136,6 +141,69 @@ TEST(CombinationSweep, LightCombinationNeverPicksTheNodeItself) {
   index.build(candidates, prefix, withSentinels({combination(0.001)}));
   EXPECT_EQ(sweepPredecessor(index, 2, 2, 1), (NodeRef{1, 1}));
   EXPECT_EQ(sweepPredecessor(index, 1, 1, 1), (NodeRef{0, 0}));
+}
+
+// Every link of every row, as a sweep whose blocks hold blockBytes finds them.
+std::vector<std::vector<std::vector<RowPredecessor>>> allLinks(const PredecessorIndex& index, int rows,
+                                                               std::uint64_t blockBytes) {
+  const std::size_t positions = index.numPositions();
+  std::vector<std::vector<std::int32_t>> startLimit(index.numCombinations(),
+                                                    std::vector<std::int32_t>(positions, -1));
+  for (std::size_t combination = 1; combination + 1 < startLimit.size(); ++combination) {
+    for (std::size_t q = 1; q < positions; ++q) startLimit[combination][q] = static_cast<std::int32_t>(q) - 1;
+  }
+  CombinationSweep sweep(index, startLimit, blockBytes);
+  std::vector<std::vector<std::vector<RowPredecessor>>> links(static_cast<std::size_t>(rows));
+  for (int c = 0; c < rows; ++c) {
+    links[static_cast<std::size_t>(c)].resize(positions);
+    sweep.row(c, links[static_cast<std::size_t>(c)]);
+  }
+  return links;
+}
+
+// A sweep of one row a block (its cursors move by doubling steps) finds the
+// links that one block of all rows (cursors stepping one node at a time) finds.
+TEST(CombinationSweep, ManySmallBlocksFindWhatOneBlockFinds) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> residue(57.0, 186.0);
+  std::vector<double> prefix = {0.0};
+  for (int p = 0; p < 60; ++p) prefix.push_back(prefix.back() + residue(random));
+  std::vector<PtmCombination> real;
+  std::uniform_real_distribution<double> shift(-50.0, 300.0);
+  for (int h = 0; h < 40; ++h) real.push_back(combination(shift(random)));
+  std::sort(real.begin(), real.end(), [](const auto& a, const auto& b) { return a.mass < b.mass; });
+  std::vector<double> masses;
+  std::uniform_int_distribution<std::size_t> position(1, prefix.size() - 2);
+  std::uniform_int_distribution<std::size_t> which(0, real.size());
+  std::uniform_real_distribution<double> error(-0.01, 0.01);
+  for (int i = 0; i < 300; ++i) {
+    const std::size_t h = which(random);
+    masses.push_back(prefix[position(random)] + (h < real.size() ? real[h].mass : 0.0) + error(random));
+  }
+  std::sort(masses.begin(), masses.end());
+  std::vector<CutCandidate> candidates = {boundary(0.0, 0.02)};
+  for (const double mass : masses) candidates.push_back(peakCandidate(mass, 0.02));
+  candidates.push_back(boundary(prefix.back(), 0.02));
+  PredecessorIndex index;
+  index.linkOnlyFillableNodes = true;
+  index.build(candidates, prefix, withSentinels(real));
+  const int rows = static_cast<int>(candidates.size());
+  const auto stepped = allLinks(index, rows, std::uint64_t{8} << 20);
+  const auto doubled = allLinks(index, rows, 1);
+  std::size_t links = 0;
+  for (int c = 0; c < rows; ++c) {
+    for (std::size_t p = 0; p < prefix.size(); ++p) {
+      const auto& want = stepped[static_cast<std::size_t>(c)][p];
+      const auto& got = doubled[static_cast<std::size_t>(c)][p];
+      links += want.size();
+      ASSERT_EQ(got.size(), want.size()) << c << ", " << p;
+      for (std::size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(got[k].combinationIdx, want[k].combinationIdx) << c << ", " << p;
+        EXPECT_EQ(got[k].node, want[k].node) << c << ", " << p;
+      }
+    }
+  }
+  EXPECT_GT(links, 500u);  // the fixture links many nodes through the combinations
 }
 
 }  // namespace

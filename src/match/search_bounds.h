@@ -33,9 +33,9 @@ inline constexpr std::size_t MAX_PEAKS_PER_WINDOW = 4;
 // the largest alignment of a simulated run of E. coli proteoforms
 // (bench/simulate_run.py: 630,000 nodes).
 inline constexpr std::uint64_t MAX_ALIGNMENT_CELLS = std::uint64_t{6} << 20;
-// Half again the most a spectrum of that run filled (1,060,000 nodes in two
-// alignments, 6.4 million cells).
-inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_CELLS = MAX_ALIGNMENT_CELLS * 3 / 2;
+// As many as one alignment may fill: about the most a spectrum of that run
+// filled (1,060,000 nodes in two alignments, 6.4 million cells).
+inline constexpr std::uint64_t MAX_SPECTRUM_ALIGNMENT_CELLS = MAX_ALIGNMENT_CELLS;
 // A spectrum's cells are spent when less than this fraction of them is left:
 // each alignment costs a start's search before its fill, and one of a few
 // peaks tells little.

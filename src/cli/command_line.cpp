@@ -49,6 +49,8 @@ CLI::Validator numberWithin(double low, double high, bool lowAllowed) {
 
 CLI::Validator fdrRange() { return numberWithin(0.0, 1.0, false); }
 
+CLI::Validator eValueRange() { return numberWithin(0.0, 1000.0, false); }
+
 CLI::Validator nonEmptyName() {
   return CLI::Validator([](std::string& input) { return input.empty() ? std::string("the name is empty") : ""; }, "");
 }

@@ -27,6 +27,9 @@ CLI::Validator numberWithin(double low, double high, bool lowAllowed = true);
 // The --fdr of both tools: above 0, at most 1.
 CLI::Validator fdrRange();
 
+// The --e-value of both tools: above 0, at most 1000.
+CLI::Validator eValueRange();
+
 // A file or folder name: an empty one would silently mean the default.
 CLI::Validator nonEmptyName();
 

@@ -28,9 +28,14 @@ ParsedMergeCommandLine parseMergeCommandLine(int argc, const char* const* argv) 
       ->check(search::nonEmptyName());
   app.add_option("-o,--output", options.outputDir, "results folder")->required()->check(search::nonEmptyName());
   app.add_flag("--force", options.force, "replace the results of an earlier run or study in the results folder");
-  app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
-      ->check(search::fdrRange())
-      ->capture_default_str();
+  CLI::Option* fdr = app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
+                         ->check(search::fdrRange())
+                         ->capture_default_str();
+  double eValue = 0.0;
+  CLI::Option* eValueOption =
+      app.add_option("--e-value", eValue, "identified: E-value at most this, instead of the FDR")
+          ->check(search::eValueRange());
+  eValueOption->excludes(fdr);
   app.add_flag("--study", options.study,
                "the shards of several runs: q-values over all of them, each run's results in OUTPUT/RUN/, a summary "
                "in OUTPUT/study.tsv");
@@ -38,7 +43,9 @@ ParsedMergeCommandLine parseMergeCommandLine(int argc, const char* const* argv) 
 
   ParsedMergeCommandLine parsed;
   const auto stop = search::parseToolCommandLine(
-      app, argc, argv, "tessaline-merge [OPTIONS] -d DATABASE.fasta -o OUTPUT HITS...", VERSION_TEXT);
+      app, argc, argv, "tessaline-merge [OPTIONS] -d DATABASE.fasta -o OUTPUT HITS...", VERSION_TEXT, [&] {
+        if (eValueOption->count() > 0) options.eValue = eValue;
+      });
   if (stop) {
     parsed.exitStatus = *stop;
     return parsed;

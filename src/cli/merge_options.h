@@ -15,6 +15,7 @@ struct MergeOptions {
   std::string ptmPath;  // empty: the installed common set
   std::string outputDir;
   double fdr = search::DEFAULT_FDR;
+  std::optional<double> eValue;  // an E-value cut-off instead of the FDR
   bool study = false;
   bool writeCandidates = false;
   bool force = false;  // old results in the folder may be replaced

@@ -177,6 +177,11 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   const std::optional<search::PreparedDatabase> database = readDatabase(options, *merged, ptmPath);
   if (!database) return 1;
   assignRunQValues(merged->runs, options.study, database->proteins);
+  // Whether the run, or the study, is too small for the FDR is decided over
+  // all of it, as its q-values are.
+  std::size_t withTargetHit = 0;
+  for (const MergedRun& run : merged->runs) withTargetHit += search::spectraWithTargetHit(run.results);
+  const search::CutOff cutOff = search::cutOffFor(options.fdr, options.eValue, withTargetHit);
 
   FileSet set;
   std::vector<search::ResultContext> contexts;
@@ -185,7 +190,7 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   std::ostringstream log;
   study << "run\tspectra_read\tspectra_skipped\tspectra_with_hit\tidentified\tdecoys_above\n";
   for (const MergedRun& run : merged->runs) {
-    contexts.push_back({run.spectra, database->proteins, database->ptms, merged->settings, options.fdr});
+    contexts.push_back({run.spectra, database->proteins, database->ptms, merged->settings, cutOff});
     const report::ReportRun summary = search::reportRunOf(*database, run.spectraFile.name, merged->database.name,
                                                           merged->ptms.name, run.blocks, run.skipped.size());
     report::RunFileOptions files;
@@ -200,12 +205,12 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
       return out.str();
     };
     report::addRunFiles(set, runFolder(options, run), contexts.back(), run.results, summary, files);
-    const search::RunCounts counts = search::countRun(run.results, database->proteins, options.fdr);
+    const search::RunCounts counts = search::countRun(run.results, database->proteins, cutOff);
     study << run.spectraFile.name << '\t' << run.blocks << '\t' << run.skipped.size() << '\t' << counts.hits << '\t'
           << counts.identified << '\t' << counts.decoysAbove << '\n';
     log << TOOL << ": " << run.spectraFile.name << ": " << search::counted(run.shards, "shard", "shards") << ", "
         << search::counted(run.blocks, "spectrum", "spectra") << " (" << run.skipped.size() << " skipped), "
-        << counts.hits << " with a hit; " << counts.identified << " identified at q-value <= " << options.fdr << " ("
+        << counts.hits << " with a hit; " << counts.identified << " identified at " << search::cutOffText(cutOff) << " ("
         << search::counted(counts.decoysAbove, "decoy", "decoys") << " above the cut-off)\n";
   }
   if (options.study) {
@@ -215,6 +220,8 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   for (const std::string& old : output.oldResults) set.drop(old);
   const std::string problem = search::commitResults(set);
   if (!problem.empty()) return fail(problem);
+  const std::string small = search::smallRunSentence(cutOff);
+  if (!small.empty()) log << TOOL << ": " << small << '\n';
   std::cerr << log.str() << TOOL << ": done in " << std::fixed << std::setprecision(1)
             << std::chrono::duration<double>(Clock::now() - started).count() << " s; results in " << options.outputDir
             << '\n';

@@ -44,9 +44,13 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
       ->capture_default_str();
   app.add_option("--fixed-mods", options.settings.fixedModsText,
                  "fixed modifications: C57 (carbamidomethyl), C58 (carboxymethyl) or RESIDUE:MASS, comma-separated");
-  app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
-      ->check(fdrRange())
-      ->capture_default_str();
+  CLI::Option* fdr = app.add_option("--fdr", options.fdr, "false discovery rate that counts as identified")
+                         ->check(fdrRange())
+                         ->capture_default_str();
+  double eValue = 0.0;
+  CLI::Option* eValueOption =
+      app.add_option("--e-value", eValue, "identified: E-value at most this, instead of the FDR")->check(eValueRange());
+  eValueOption->excludes(fdr);
   app.add_option("--candidates", options.settings.candidates, "proteins the filter keeps per spectrum for the alignment")
       ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
       ->capture_default_str();
@@ -78,6 +82,7 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
       options.firstBlock = range->first - 1;
       options.endBlock = range->second;
     }
+    if (eValueOption->count() > 0) options.eValue = eValue;
     if (!options.hitsPath.empty() && !options.outputDir.empty()) {
       throw CLI::ValidationError("--hits", "writes only the hits; give the results folder to tessaline-merge");
     }

@@ -19,6 +19,7 @@ struct SearchOptions {
   SearchSettings settings;
   unsigned threads = 0;  // 0: every core
   double fdr = DEFAULT_FDR;
+  std::optional<double> eValue;  // an E-value cut-off instead of the FDR
   bool writeCandidates = false;
   bool quiet = false;
   bool force = false;  // old results in the folder may be replaced

@@ -202,8 +202,8 @@ int writeShard(const SearchOptions& options, const RunInputs& inputs, const std:
   return 0;
 }
 
-void printSummary(const SearchOptions& options, const RunInputs& inputs, const RunCounts& counts,
-                  const std::string& outputDir, double totalSeconds) {
+void printSummary(const RunInputs& inputs, const CutOff& cutOff, const RunCounts& counts, const std::string& outputDir,
+                  double totalSeconds) {
   const LoadedSpectra& loaded = inputs.loaded;
   const PreparedDatabase& database = inputs.database;
   std::cerr << TOOL << ": spectra: " << loaded.spectra.size() + loaded.skipped.size() << " read, "
@@ -221,8 +221,10 @@ void printSummary(const SearchOptions& options, const RunInputs& inputs, const R
   if (counts.failed > 0) std::cerr << ", " << counted(counts.failed, "spectrum", "spectra") << " not searched";
   std::cerr << '\n';
   std::cerr << TOOL << ": " << counted(counts.identified, "spectrum", "spectra")
-            << " identified at q-value <= " << options.fdr << " (" << counted(counts.decoysAbove, "decoy", "decoys")
+            << " identified at " << cutOffText(cutOff) << " (" << counted(counts.decoysAbove, "decoy", "decoys")
             << " above the cut-off)\n";
+  const std::string small = smallRunSentence(cutOff);
+  if (!small.empty()) std::cerr << TOOL << ": " << small << '\n';
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
             << outputDir << '\n';
 }
@@ -266,7 +268,8 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   const PreparedDatabase& database = inputs->database;
   const LoadedSpectra& loaded = inputs->loaded;
   assignQValues(*results, database.proteins);
-  const ResultContext context{loaded.spectra, database.proteins, database.ptms, options.settings, options.fdr};
+  const CutOff cutOff = cutOffFor(options.fdr, options.eValue, spectraWithTargetHit(*results));
+  const ResultContext context{loaded.spectra, database.proteins, database.ptms, options.settings, cutOff};
   const report::ReportRun run =
       reportRunOf(database, options.spectraPath, options.databasePath, inputs->ptmPath,
                   loaded.spectra.size() + loaded.skipped.size(), loaded.skipped.size());
@@ -290,7 +293,7 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
     std::cerr << TOOL << ": " << fault << '\n';
     return 1;
   }
-  printSummary(options, *inputs, countRun(*results, database.proteins, options.fdr), outputDir, totalSeconds);
+  printSummary(*inputs, cutOff, countRun(*results, database.proteins, cutOff), outputDir, totalSeconds);
   return 0;
 }
 

@@ -29,6 +29,13 @@ struct SpectrumResult {
   MatchStats stats;
   std::string problem;  // why the spectrum could not be searched, when it could not
   double qValue = 1.0;  // of the best hit, over the run
+  // The log10 E-values of the best target hit and of the best decoy hit among
+  // those aligned, whichever of them is the best; none without such a hit.
+  std::optional<double> bestTargetLog10EValue;
+  std::optional<double> bestDecoyLog10EValue;
+  // Other proteins whose hit explains the spectrum as well as the best one
+  // (confidence/best_hits.h), in the order they were aligned.
+  std::vector<std::uint32_t> equivalents;
 };
 
 }  // namespace tessaline::search

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "confidence/best_hits.h"
+
 namespace tessaline::search {
 namespace {
 
@@ -74,7 +76,7 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
                          std::min(MAX_ALIGNMENT_CELLS, cellsLeft()));
       if (!id) continue;
       // Ties go to the earlier precursor, then the better filter rank.
-      if (!result.best || id->log10EValue < result.best->log10EValue) result.best = std::move(id);
+      offerHit(result, std::move(*id), proteins_, ppm);
     }
   }
   return result;

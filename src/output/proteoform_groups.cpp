@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
-#include "confidence/identified.h"
+#include "confidence/q_values.h"
 
 namespace tessaline::search {
 
@@ -24,29 +26,55 @@ bool sameProteoform(const Identification& a, const Identification& b, double ppm
   return true;
 }
 
-std::vector<ProteoformGroup> groupProteoforms(const std::vector<SpectrumResult>& results,
-                                              const std::vector<SearchProtein>& proteins, double fdr, double ppm) {
+std::vector<ProteoformGroup> groupHits(const std::vector<SpectrumResult>& results,
+                                       const std::function<bool(const SpectrumResult&)>& keep, double ppm) {
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const SpectrumResult& result = results[i];
-    if (identified(result, proteins, fdr)) order.push_back(i);
+    if (results[i].best && keep(results[i])) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return results[a].best->log10EValue < results[b].best->log10EValue;
   });
   std::vector<ProteoformGroup> groups;
+  // One proteoform is of one protein: only that protein's groups are tried.
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> groupsOf;
   for (const std::size_t i : order) {
-    auto it = std::find_if(groups.begin(), groups.end(), [&](const ProteoformGroup& group) {
-      return sameProteoform(*results[group.best].best, *results[i].best, ppm);
+    std::vector<std::size_t>& candidates = groupsOf[results[i].best->protein];
+    auto it = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
+      return sameProteoform(*results[groups[g].best].best, *results[i].best, ppm);
     });
-    if (it == groups.end()) {
+    if (it == candidates.end()) {
       groups.push_back({i, {}});
-      it = groups.end() - 1;
+      it = candidates.insert(candidates.end(), groups.size() - 1);
     }
-    it->members.push_back(i);
+    groups[*it].members.push_back(i);
   }
   for (ProteoformGroup& group : groups) std::sort(group.members.begin(), group.members.end());
   return groups;
+}
+
+std::vector<ProteoformGroup> groupProteoforms(const std::vector<SpectrumResult>& results,
+                                              const std::vector<SearchProtein>& proteins, const CutOff& cutOff,
+                                              double ppm) {
+  return groupHits(
+      results, [&](const SpectrumResult& result) { return identified(result, proteins, cutOff); }, ppm);
+}
+
+std::vector<double> proteoformQValues(const std::vector<SpectrumResult>& results,
+                                      const std::vector<SearchProtein>& proteins, double ppm) {
+  const std::vector<ProteoformGroup> groups = groupHits(results, [](const SpectrumResult&) { return true; }, ppm);
+  std::vector<confidence::RankedHit> ranked;
+  ranked.reserve(groups.size());
+  for (const ProteoformGroup& group : groups) {
+    const Identification& best = *results[group.best].best;
+    ranked.push_back({best.log10EValue, proteins[best.protein].decoy});
+  }
+  const std::vector<double> groupQ = confidence::qValues(ranked);
+  std::vector<double> q(results.size(), 1.0);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const std::size_t member : groups[g].members) q[member] = groupQ[g];
+  }
+  return q;
 }
 
 }  // namespace tessaline::search

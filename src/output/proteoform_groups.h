@@ -1,10 +1,14 @@
-// The proteoforms of a run: identifications (target hits at or under the
-// FDR cut-off) grouped when they are one proteoform, most significant first.
+// The proteoforms of a run: identifications (target hits that pass the
+// cut-off) grouped when they are one proteoform, most significant first; and
+// the proteoform-level q-values, from the competition of every target and
+// decoy proteoform by the best hit of each.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
+#include "confidence/identified.h"
 #include "core/identification.h"
 #include "core/search_protein.h"
 #include "core/spectrum_result.h"
@@ -22,9 +26,22 @@ struct ProteoformGroup {
   std::vector<std::size_t> members;  // indices into the results, ascending
 };
 
-// Identifications from the most significant on; each joins the first group
-// whose best identification is the same proteoform.
+// The best hits that `keep` takes, from the most significant on (the earlier
+// spectrum first on a tie); each joins the first group whose best hit is the
+// same proteoform.
+std::vector<ProteoformGroup> groupHits(const std::vector<SpectrumResult>& results,
+                                       const std::function<bool(const SpectrumResult&)>& keep, double ppm);
+
+// The identifications grouped.
 std::vector<ProteoformGroup> groupProteoforms(const std::vector<SpectrumResult>& results,
-                                              const std::vector<SearchProtein>& proteins, double fdr, double ppm);
+                                              const std::vector<SearchProtein>& proteins, const CutOff& cutOff,
+                                              double ppm);
+
+// One q-value per result: every best hit, target or decoy, grouped; each group
+// ranked by its best hit's E-value in the competition of confidence/q_values.h
+// ((decoys + 1) / targets, made monotone), and each hit given its group's
+// q-value; 1 for a spectrum without a hit.
+std::vector<double> proteoformQValues(const std::vector<SpectrumResult>& results,
+                                      const std::vector<SearchProtein>& proteins, double ppm);
 
 }  // namespace tessaline::search

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,6 +12,13 @@
 #include "spectrum/fragmentation_model.h"
 
 namespace tessaline::search {
+
+std::string accessionList(const std::vector<std::string>& accessions) {
+  std::string text;
+  for (const std::string& accession : accessions) text += (text.empty() ? "" : ",") + accession;
+  return text;
+}
+
 namespace {
 
 std::string fixed(double value, int decimals) {
@@ -34,11 +42,7 @@ std::string cell(const std::string& text) {
 }
 
 // The accessions of the database's other entries with this sequence.
-std::string otherProteins(const SearchProtein& protein) {
-  std::string text;
-  for (const std::string& accession : protein.sameSequence) text += (text.empty() ? "" : ",") + accession;
-  return text;
-}
+std::string otherProteins(const SearchProtein& protein) { return accessionList(protein.sameSequence); }
 
 // What the msalign file said of the spectrum and of the precursor the hit
 // explains, as written: retention time, charge, m/z, peaks, intensity,
@@ -53,6 +57,16 @@ std::string spectrumDetailCells(const SearchSpectrum& spectrum, std::size_t prec
 }
 
 }  // namespace
+
+std::vector<std::string> equivalentAccessions(const SpectrumResult& result, const std::vector<SearchProtein>& proteins) {
+  std::vector<std::string> accessions = proteins[result.best->protein].sameSequence;
+  for (const std::uint32_t equivalent : result.equivalents) {
+    const SearchProtein& protein = proteins[equivalent];
+    accessions.push_back(protein.accession);
+    accessions.insert(accessions.end(), protein.sameSequence.begin(), protein.sameSequence.end());
+  }
+  return accessions;
+}
 
 std::string knownShiftsText(const Identification& id, const std::vector<PtmDefinition>& ptms) {
   std::string text;
@@ -82,7 +96,7 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
   out << "spectrum_id\tscans\tprotein\tdecoy\tfirst_residue\tlast_residue\tproteoform\tscore\te_value\tq_value"
          "\tprecursor_mass\tproteoform_mass\tprecursor_error_ppm\tmatched_fragments\tspecific_shifts"
          "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\tother_proteins\trandom_matches\tcut_"
-         "masses\tretention_time\tprecursor_charge\tprecursor_mz\tpeaks\tprecursor_intensity\tfeature_id\tfile\n";
+         "masses\tretention_time\tprecursor_charge\tprecursor_mz\tpeaks\tprecursor_intensity\tfeature_id\tfile\tbest_target_e_value\tbest_decoy_e_value\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].best) continue;
     const Identification& id = *results[i].best;
@@ -99,14 +113,17 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
         << cell(knownShiftsText(id, context.ptms)) << '\t' << unexplainedShiftsText(id) << '\t' << nameOf(id.nTermForm)
         << '\t' << id.isotopeShift << '\t' << cell(protein.description) << '\t' << otherProteins(protein) << '\t'
         << fixed(id.randomMatches, 3) << '\t' << id.cutMasses << '\t' << spectrumDetailCells(spectrum, id.precursor)
-        << '\n';
+        << '\t' << optionalEValueText(results[i].bestTargetLog10EValue) << '\t'
+        << optionalEValueText(results[i].bestDecoyLog10EValue) << '\n';
   }
 }
 
 void writeProteoformTable(const ResultContext& context, const std::vector<SpectrumResult>& results, std::ostream& out) {
-  const std::vector<ProteoformGroup> groups = groupProteoforms(results, context.proteins, context.fdr, context.settings.ppm);
+  const double ppm = context.settings.ppm;
+  const std::vector<ProteoformGroup> groups = groupProteoforms(results, context.proteins, context.cutOff, ppm);
+  const std::vector<double> proteoformQ = proteoformQValues(results, context.proteins, ppm);
   out << "proteoform_id\tprotein\tfirst_residue\tlast_residue\tproteoform\tproteoform_mass\tbest_score\te_value"
-         "\tq_value\tspectra\tspectrum_ids\tdescription\tother_proteins\n";
+         "\tq_value\tproteoform_q_value\tspectra\tspectrum_ids\tdescription\tother_proteins\tequivalent_proteins\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const SpectrumResult& best = results[groups[g].best];
     const Identification& id = *best.best;
@@ -119,8 +136,10 @@ void writeProteoformTable(const ResultContext& context, const std::vector<Spectr
     }
     out << g + 1 << '\t' << protein.accession << '\t' << id.firstResidue << '\t' << id.lastResidue << '\t'
         << proformaOf(id, protein, context.ptms, context.settings.fixedMods) << '\t' << fixed(id.proteoformMass, 4) << '\t'
-        << id.score << '\t' << eValueText(id.log10EValue) << '\t' << qValueText(best.qValue) << '\t' << members.size()
-        << '\t' << ids << '\t' << cell(protein.description) << '\t' << otherProteins(protein) << '\n';
+        << id.score << '\t' << eValueText(id.log10EValue) << '\t' << qValueText(best.qValue) << '\t'
+        << qValueText(proteoformQ[groups[g].best]) << '\t' << members.size() << '\t' << ids << '\t'
+        << cell(protein.description) << '\t' << otherProteins(protein) << '\t'
+        << accessionList(equivalentAccessions(best, context.proteins)) << '\n';
   }
 }
 

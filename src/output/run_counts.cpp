@@ -4,14 +4,15 @@
 
 namespace tessaline::search {
 
-RunCounts countRun(const std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins, double fdr) {
+RunCounts countRun(const std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins,
+                   const CutOff& cutOff) {
   RunCounts counts;
   for (const SpectrumResult& result : results) {
     if (!result.problem.empty()) ++counts.failed;
     if (result.best) ++counts.hits;
-    if (identified(result, proteins, fdr)) {
+    if (identified(result, proteins, cutOff)) {
       ++counts.identified;
-    } else if (passesCutOff(result, fdr)) {
+    } else if (passesCutOff(result, cutOff)) {
       ++counts.decoysAbove;
     }
     counts.stats.fills += result.stats.fills;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "confidence/identified.h"
 #include "core/search_protein.h"
 #include "core/spectrum_result.h"
 
@@ -12,12 +13,13 @@ namespace tessaline::search {
 
 struct RunCounts {
   std::size_t hits = 0;
-  std::size_t identified = 0;   // target best hits with a q-value at most the FDR
+  std::size_t identified = 0;   // target best hits that pass the cut-off
   std::size_t decoysAbove = 0;  // decoy best hits likewise
   std::size_t failed = 0;       // spectra with a problem
   MatchStats stats;
 };
 
-RunCounts countRun(const std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins, double fdr);
+RunCounts countRun(const std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins,
+                   const CutOff& cutOff);
 
 }  // namespace tessaline::search

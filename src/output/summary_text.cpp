@@ -1,6 +1,7 @@
 #include "output/summary_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "common/input_error.h"
@@ -52,6 +53,28 @@ std::string ptmNames(const std::vector<PtmDefinition>& ptms, std::size_t maxName
     text += ptms[i].name;
   }
   return text;
+}
+
+namespace {
+
+// As a stream writes a double by default: "0.01", "1e-05".
+std::string shortNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+}  // namespace
+
+std::string cutOffText(const CutOff& cutOff) {
+  return std::string(cutOff.byEValue ? "E-value <= " : "q-value <= ") + shortNumber(cutOff.value);
+}
+
+std::string smallRunSentence(const CutOff& cutOff) {
+  if (!cutOff.smallRun) return "";
+  return "The run is too small for an FDR of " + shortNumber(cutOff.fdr) + " (" +
+         counted(cutOff.spectraWithTargetHit, "spectrum", "spectra") + " with a target hit, fewer than " +
+         std::to_string(fewestSpectraFor(cutOff.fdr)) + "), so identified means " + cutOffText(cutOff) + ".";
 }
 
 std::string commandLineText(int argc, const char* const* argv) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "confidence/identified.h"
 #include "input/search_inputs.h"
 
 namespace tessaline::search {
@@ -37,6 +38,13 @@ std::string ptmNames(const std::vector<PtmDefinition>& ptms, std::size_t maxName
 
 // The most PTM names a line of the summary shows.
 inline constexpr std::size_t SUMMARY_PTM_NAMES = 12;
+
+// What the identifications of a run pass: "q-value <= 0.01", "E-value <= 1e-05".
+std::string cutOffText(const CutOff& cutOff);
+
+// For a run too small for its FDR, the sentence that says so and what is
+// identified instead; "" for any other run.
+std::string smallRunSentence(const CutOff& cutOff);
 
 // The command line as given, its words joined by spaces.
 std::string commandLineText(int argc, const char* const* argv);

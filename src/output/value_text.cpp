@@ -20,6 +20,10 @@ std::string eValueText(double log10EValue) {
   return buffer;
 }
 
+std::string optionalEValueText(const std::optional<double>& log10EValue) {
+  return log10EValue ? eValueText(*log10EValue) : "";
+}
+
 std::string qValueText(double qValue) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.4g", qValue);

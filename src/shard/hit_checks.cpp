@@ -1,6 +1,7 @@
 #include "shard/hit_checks.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace tessaline::shard {
 namespace {
@@ -58,6 +59,11 @@ std::string faultInReferences(const MergedRun& run, std::size_t proteins, std::s
             return hitName(run, i) + ": the hit names PTM " + std::to_string(ptm) + " of " + std::to_string(ptms);
         }
       }
+    }
+    for (const std::uint32_t protein : result.equivalents) {
+      if (protein >= proteins)
+        return hitName(run, i) + ": an equivalent names protein " + std::to_string(protein) + " of " +
+               std::to_string(proteins);
     }
     for (const search::FilterHit& candidate : result.candidates) {
       if (candidate.protein >= proteins)

@@ -40,6 +40,17 @@ std::string ptmIndexList(const std::vector<int>& indices) {
   return list;
 }
 
+std::string optionalNumberText(const std::optional<double>& value) { return value ? numberText(*value) : ""; }
+
+std::string proteinList(const std::vector<std::uint32_t>& proteins) {
+  std::string list;
+  for (const std::uint32_t protein : proteins) {
+    if (!list.empty()) list += ',';
+    list += numberText(protein);
+  }
+  return list;
+}
+
 void writeBest(std::ostream& out, const search::Identification& best) {
   writeLine(out, "best", numberText(best.spectrum), numberText(best.precursor), numberText(best.protein),
             search::nameOf(best.nTermForm), numberText(best.firstResidue), numberText(best.lastResidue),
@@ -71,7 +82,9 @@ void writeSpectrum(std::ostream& out, const ShardSpectrum& entry) {
   }
   for (const Peak& peak : spectrum.peaks) writeLine(out, "peak", numberText(peak.mass), numberText(peak.intensity));
   writeLine(out, "result", numberText(result.stats.fills), numberText(result.stats.tooLarge),
-            numberText(result.candidates.size()), result.best ? "1" : "0", escapedField(result.problem));
+            numberText(result.candidates.size()), result.best ? "1" : "0", escapedField(result.problem),
+            optionalNumberText(result.bestTargetLog10EValue), optionalNumberText(result.bestDecoyLog10EValue),
+            proteinList(result.equivalents));
   for (const search::FilterHit& hit : result.candidates) {
     writeLine(out, "candidate", numberText(hit.protein), numberText(hit.score));
   }
@@ -170,6 +183,30 @@ class HitsReader {
     std::optional<std::string> value = unescapedField(fields_[i]);
     if (!value) failField(i, what);
     return std::move(*value);
+  }
+
+  // A log10 E-value: a number, or -inf for a hit no random match could make.
+  double log10EValue(std::size_t i, std::string_view what) const {
+    return fields_[i] == "-inf" ? -std::numeric_limits<double>::infinity() : number<double>(i, what);
+  }
+
+  std::optional<double> optionalLog10EValue(std::size_t i, std::string_view what) const {
+    if (fields_[i].empty()) return std::nullopt;
+    return log10EValue(i, what);
+  }
+
+  // Protein indices separated by commas; none when the field is empty.
+  std::vector<std::uint32_t> proteins(std::size_t i, std::string_view what) const {
+    std::vector<std::uint32_t> list;
+    const std::string_view field = fields_[i];
+    for (std::size_t start = 0; start < field.size();) {
+      const std::size_t comma = std::min(field.find(',', start), field.size());
+      const std::optional<std::uint32_t> protein = parsedNumber<std::uint32_t>(field.substr(start, comma - start));
+      if (!protein || comma + 1 == field.size()) failField(i, what);
+      list.push_back(*protein);
+      start = comma + 1;
+    }
+    return list;
   }
 
   // A field that is one of two words; true for `yes`.
@@ -305,12 +342,21 @@ class HitsReader {
     }
 
     search::SpectrumResult& result = entry.result;
-    expectLine("result", 5);
+    expectLine("result", 8);
     result.stats.fills = number<std::uint64_t>(1, "fills");
     result.stats.tooLarge = number<std::uint64_t>(2, "too large");
     const auto candidates = number<std::size_t>(3, "candidate count");
     const bool best = choice(4, "0", "1", "best hit flag");
     result.problem = text(5, "problem");
+    result.bestTargetLog10EValue = optionalLog10EValue(6, "best target log10 E-value");
+    result.bestDecoyLog10EValue = optionalLog10EValue(7, "best decoy log10 E-value");
+    result.equivalents = proteins(8, "equivalent proteins");
+    if (best != (result.bestTargetLog10EValue || result.bestDecoyLog10EValue)) {
+      fail(best ? "a best hit without the best target or decoy E-value"
+                : "a best target or decoy E-value without a best hit");
+    }
+    if (!best && !result.equivalents.empty()) fail("equivalent proteins without a best hit");
+    const long resultLine = lines_.number();
     for (std::size_t i = 0; i < candidates; ++i) {
       expectLine("candidate", 2);
       result.candidates.push_back({number<std::uint32_t>(1, "protein"), number<std::uint32_t>(2, "score")});
@@ -318,6 +364,14 @@ class HitsReader {
     if (best) {
       entry.bestLine = lines_.number() + 1;
       result.best = readBest(spectrum);
+      // The best hit is the better of the best target and the best decoy.
+      const double winner = std::min(result.bestTargetLog10EValue.value_or(INFINITY),
+                                     result.bestDecoyLog10EValue.value_or(INFINITY));
+      if (winner != result.best->log10EValue) {
+        throw InputError(path_, resultLine,
+                         "the best target and decoy E-values disagree with the best hit's on line " +
+                             numberText(entry.bestLine));
+      }
     }
     return entry;
   }
@@ -339,7 +393,7 @@ class HitsReader {
     best.lastResidue = number<int>(6, "last residue");
     best.score = count(7, "score");
     // A hit no random match could make has an E-value of 0.
-    best.log10EValue = fields_[8] == "-inf" ? -std::numeric_limits<double>::infinity() : number<double>(8, "log10 E-value");
+    best.log10EValue = log10EValue(8, "log10 E-value");
     best.randomMatches = number<double>(9, "random matches");
     if (best.randomMatches < 0.0) failField(9, "random matches");
     best.cutMasses = count(10, "cut masses");

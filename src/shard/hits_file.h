@@ -9,7 +9,7 @@
 // then one group of lines per searched spectrum, and an end line with the
 // counts, without which the file is taken as cut short:
 //
-//   #tessaline-hits  2
+//   #tessaline-hits  3
 //   tool        1.0
 //   settings    2  1  10  NONE,NME  C57  20      (max specific, max general, ppm, forms, fixed, candidates)
 //   spectra     run.msalign  81234  <hash>       (then database, ptms: name, bytes, 16 hex digits)
@@ -20,7 +20,10 @@
 //   precursor   11301.4  8  1413.7  1.2e7  67     (mass, charge, m/z, intensity, feature ID)
 //   peak        1201.6  1500.5                   (mass, intensity)
 //   peak        2402.2  900
-//   result      12  0  1  1  <problem>           (fills, too large, candidates, best or not, problem)
+//   result      12  0  1  1  <problem>  -9.2  -1.5  4,17
+//                                                (fills, too large, candidates, best or not, problem,
+//                                                 log10 E-values of the best target and the best decoy,
+//                                                 proteins explaining it as well as the best; empty for none)
 //   candidate   3  41                            (protein, score)
 //   best        0  0  3  NME  2  102  9  ...  1  1   (the identification; see below)
 //   shift       20  20  42.010565  known  4      (first, last, mass, known or unexplained, PTM indices)
@@ -56,7 +59,7 @@
 
 namespace tessaline::shard {
 
-inline constexpr int HITS_FILE_VERSION = 2;
+inline constexpr int HITS_FILE_VERSION = 3;
 // The first word of every hits file, whatever its version.
 inline constexpr std::string_view HITS_FILE_MAGIC = "#tessaline-hits";
 

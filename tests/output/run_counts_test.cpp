@@ -49,7 +49,7 @@ TEST(RunCounts, HitsAtTheCutOffAreCounted) {
       {"at 3% the decoy exactly at 3% counts", 0.03, 4, 2},
   };
   for (const Case& c : cases) {
-    const RunCounts counts = countRun(results, proteins, c.fdr);
+    const RunCounts counts = countRun(results, proteins, CutOff::qValueAtMost(c.fdr));
     EXPECT_EQ(counts.hits, 6u) << c.name;
     EXPECT_EQ(counts.failed, 1u) << c.name;
     EXPECT_EQ(counts.identified, c.identified) << c.name;
@@ -79,7 +79,7 @@ TEST(RunCounts, TargetsAboveTheOnlyDecoySitExactlyOnTheirQValue) {
     for (int i = 0; i < c.targets; ++i) results.push_back(hitOn(0, -100.0 + i));
     results.push_back(hitOn(1, 200.0));
     assignQValues(results, proteins);
-    const RunCounts counts = countRun(results, proteins, c.fdr);
+    const RunCounts counts = countRun(results, proteins, CutOff::qValueAtMost(c.fdr));
     EXPECT_EQ(counts.identified, c.identified) << c.name;
     EXPECT_EQ(counts.decoysAbove, 0u) << c.name;
   }

@@ -103,6 +103,10 @@ TEST(HitChecks, ReferencesBeyondTheListsAreAnotherDatabaseOrPtmFile) {
   small.run.results[0].candidates.push_back({5, 1});
   EXPECT_EQ(faultInReferences(small.run, 1, 0),
             "part.hits:40: spectrum scan_7 of run.msalign: a candidate names protein 5 of 1");
+  small.run.results[0].candidates.clear();
+  small.run.results[0].equivalents = {0, 1};
+  EXPECT_EQ(faultInReferences(small.run, 1, 0),
+            "part.hits:40: spectrum scan_7 of run.msalign: an equivalent names protein 1 of 1");
 }
 
 }  // namespace

@@ -98,6 +98,9 @@ HitsFile awkwardHits() {
                  {103, 103, -0.0, true, {-7}}};
   best.fragments = {{0, false, 1, 1.000000000000001}, {3, true, 102, 199'999.99999999997}, {1, true, 0, 5e-324}};
   identified.result.best = best;
+  identified.result.bestTargetLog10EValue = -INF;
+  identified.result.bestDecoyLog10EValue = -(0.1 + 0.2);
+  identified.result.equivalents = {std::numeric_limits<std::uint32_t>::max(), 0, 3};
 
   // Searched, without a hit.
   ShardSpectrum unmatched = spectrumAt(12, 8, "", "");
@@ -121,6 +124,7 @@ HitsFile awkwardHits() {
   plain.result.best = Identification{};
   plain.result.best->firstResidue = plain.result.best->lastResidue = 1;
   plain.result.best->precursorMass = plain.result.best->proteoformMass = 2000.5;
+  plain.result.bestDecoyLog10EValue = 0.0;  // a decoy won; no target was aligned
 
   hits.spectra = {identified, unmatched, failed, plain};
   return hits;
@@ -194,6 +198,13 @@ void expectSameSpectrum(const ShardSpectrum& a, const ShardSpectrum& b) {
   EXPECT_EQ(a.result.stats.fills, b.result.stats.fills);
   EXPECT_EQ(a.result.stats.tooLarge, b.result.stats.tooLarge);
   EXPECT_EQ(a.result.problem, b.result.problem);
+  ASSERT_EQ(a.result.bestTargetLog10EValue.has_value(), b.result.bestTargetLog10EValue.has_value());
+  if (a.result.bestTargetLog10EValue)
+    expectSameBits(*a.result.bestTargetLog10EValue, *b.result.bestTargetLog10EValue, "best target");
+  ASSERT_EQ(a.result.bestDecoyLog10EValue.has_value(), b.result.bestDecoyLog10EValue.has_value());
+  if (a.result.bestDecoyLog10EValue)
+    expectSameBits(*a.result.bestDecoyLog10EValue, *b.result.bestDecoyLog10EValue, "best decoy");
+  EXPECT_EQ(a.result.equivalents, b.result.equivalents);
   ASSERT_EQ(a.result.best.has_value(), b.result.best.has_value());
   if (a.result.best) expectSameIdentification(*a.result.best, *b.result.best);
 }
@@ -284,6 +295,9 @@ HitsFile smallHits() {
   best.shifts = {{3, 4, 15.994915, true, {2, 5}}};
   best.fragments = {{1, true, 3, 200.49}};
   first.result.best = best;
+  first.result.bestTargetLog10EValue = -3.5;
+  first.result.bestDecoyLog10EValue = -1.25;
+  first.result.equivalents = {3, 12};
   ShardSpectrum second = spectrumAt(6, 1, "scan_3", "3");
   second.spectrum.precursorMasses = {500.0};
   second.spectrum.file = "run.mzML";
@@ -296,7 +310,7 @@ HitsFile smallHits() {
 
 // The lines of smallHits()'s file; the cases below change them by number.
 const std::vector<std::string> SMALL_LINES = {
-    joined({"#tessaline-hits", "2"}),                                                         // 1
+    joined({"#tessaline-hits", "3"}),                                                         // 1
     joined({"tool", "1.0"}),                                                                  // 2
     joined({"settings", "2", "1", "10", "NONE,NME", "C57", "20"}),                            // 3
     joined({"spectra", "run.msalign", "1000", "00000000000000ff"}),                           // 4
@@ -308,7 +322,7 @@ const std::vector<std::string> SMALL_LINES = {
     joined({"precursor", "1000.5", "8", "126.07", "1.2e7", "67"}),                            // 10
     joined({"peak", "100.25", "0.1"}),                                                        // 11
     joined({"peak", "200.5", "7"}),                                                           // 12
-    joined({"result", "3", "1", "1", "1", ""}),                                               // 13
+    joined({"result", "3", "1", "1", "1", "", "-3.5", "-1.25", "3,12"}),                      // 13
     joined({"candidate", "7", "12"}),                                                         // 14
     joined({"best", "0", "0", "7", "NME", "2", "9", "2", "-3.5", "0.25", "4", "1", "0", "0",  // 15
             "1000.5", "999.5", "1", "1"}),
@@ -317,7 +331,7 @@ const std::vector<std::string> SMALL_LINES = {
     joined({"spectrum", "6", "1", "scan_3", "3", "1", "1", "run.mzML", ""}),  // 18
     joined({"precursor", "500", "", "", "", ""}),                             // 19
     joined({"peak", "50", "1"}),                               // 20
-    joined({"result", "0", "0", "0", "0", "no candidate"}),    // 21
+    joined({"result", "0", "0", "0", "0", "no candidate", "", "", ""}),  // 21
     joined({"end", "1", "2"}),                                 // 22
 };
 
@@ -355,7 +369,7 @@ void check(const Case (&cases)[N]) {
 
 TEST(HitsFile, AFaultIsNamedWithItsLine) {
   const Case cases[] = {
-      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t1"; }, 1, "version '1', this build reads version 2"},
+      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t1"; }, 1, "version '1', this build reads version 3"},
       {"another format", [](auto& l) { l[0] = "BEGIN IONS"; }, 1, "not a tessaline hits file"},
       {"a header line missing", [](auto& l) { l.erase(l.begin() + 1); }, 2, "expected a tool line, found 'settings'"},
       {"settings: a word for a number", [](auto& l) { l[2] = "settings\t2\t1\tten\tNONE\tC57\t20"; }, 3,
@@ -385,11 +399,30 @@ TEST(HitsFile, AFaultIsNamedWithItsLine) {
       {"a peak missing", [](auto& l) { l.erase(l.begin() + 11); }, 12, "expected a peak line, found 'result'"},
       {"more peaks declared", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t3\tf\t"; }, 13,
        "expected a peak line, found 'result'"},
-      {"more candidates declared", [](auto& l) { l[12] = "result\t3\t1\t2\t1\t"; }, 15,
+      {"more candidates declared", [](auto& l) { l[12] = "result\t3\t1\t2\t1\t\t-3.5\t\t"; }, 15,
        "expected a candidate line, found 'best'"},
-      {"a best hit flag not 0 or 1", [](auto& l) { l[12] = "result\t3\t1\t1\tyes\t"; }, 13, "best hit flag 'yes'"},
-      {"a best hit not declared", [](auto& l) { l[12] = "result\t3\t1\t1\t0\t"; }, 15,
+      {"a best hit flag not 0 or 1", [](auto& l) { l[12] = "result\t3\t1\t1\tyes\t\t-3.5\t\t"; }, 13,
+       "best hit flag 'yes'"},
+      {"a best hit not declared", [](auto& l) { l[12] = "result\t3\t1\t1\t0\t\t\t\t"; }, 15,
        "expected a skipped, spectrum or end line, found 'best'"},
+      {"a result line of the previous version", [](auto& l) { l[12] = "result\t3\t1\t1\t1\t"; }, 13,
+       "5 fields after the keyword, expected 8"},
+      {"a best hit without its kind's E-value", [](auto& l) { l[12] = "result\t3\t1\t1\t1\t\t\t\t"; }, 13,
+       "a best hit without the best target or decoy E-value"},
+      {"E-values without a best hit", [](auto& l) { l[20] = "result\t0\t0\t0\t0\tno candidate\t\t-2\t"; }, 21,
+       "a best target or decoy E-value without a best hit"},
+      {"equivalents without a best hit", [](auto& l) { l[20] = "result\t0\t0\t0\t0\tno candidate\t\t\t4"; }, 21,
+       "equivalent proteins without a best hit"},
+      {"a winner other than the best hit", [](auto& l) { l[12] = "result\t3\t1\t1\t1\t\t-3.5\t-4\t"; }, 13,
+       "the best target and decoy E-values disagree with the best hit's on line 15"},
+      {"neither E-value the best hit's", [](auto& l) { l[12] = "result\t3\t1\t1\t1\t\t-3\t\t"; }, 13,
+       "disagree with the best hit's on line 15"},
+      {"a best target E-value that is not a number", [](auto& l) { l[12] = "result\t3\t1\t1\t1\t\tnan\t\t"; },
+       13, "best target log10 E-value 'nan'"},
+      {"an equivalent list ending in a comma", [](auto& l) { l[12] = "result\t3\t1\t1\t1\t\t-3.5\t\t3,"; }, 13,
+       "equivalent proteins '3,'"},
+      {"a negative equivalent", [](auto& l) { l[12] = "result\t3\t1\t1\t1\t\t-3.5\t\t-3"; }, 13,
+       "equivalent proteins '-3'"},
       {"an unknown N-terminal form", [](auto& l) { l[14].replace(l[14].find("NME"), 3, "NMX"); }, 15,
        "N-terminal form 'NMX'"},
       {"a precursor the spectrum lacks",
@@ -457,6 +490,7 @@ TEST(HitsFile, AValueNoSearchWritesIsNamedWithItsLine) {
 TEST(HitsFile, AHitNoRandomMatchCouldMakeComesBack) {
   HitsFile hits = smallHits();
   hits.spectra[0].result.best->log10EValue = -std::numeric_limits<double>::infinity();
+  hits.spectra[0].result.bestTargetLog10EValue = -std::numeric_limits<double>::infinity();
   EXPECT_EQ(readBack(written(hits)).spectra[0].result.best->log10EValue, -std::numeric_limits<double>::infinity());
 }
 

@@ -34,7 +34,7 @@ std::string fixedModsText(const std::vector<search::FixedModification>& fixed) {
 
 void writeRun(JsonWriter& json, const search::ResultContext& context, const std::vector<SpectrumResult>& results,
               const ReportRun& run) {
-  const search::RunCounts counts = search::countRun(results, context.proteins, context.fdr);
+  const search::RunCounts counts = search::countRun(results, context.proteins, context.cutOff);
   std::string forms;
   for (const search::NTermForm form : context.settings.nTermForms) {
     if (!forms.empty()) forms += ',';
@@ -54,7 +54,9 @@ void writeRun(JsonWriter& json, const search::ResultContext& context, const std:
   json.key("proteins_searched").integer(static_cast<std::int64_t>(run.proteinsSearched));
   json.key("identified").integer(static_cast<std::int64_t>(counts.identified));
   json.key("decoys_above").integer(static_cast<std::int64_t>(counts.decoysAbove));
-  json.key("fdr").string(search::qValueText(context.fdr));
+  json.key("fdr").string(search::qValueText(context.cutOff.fdr));
+  json.key("cut_off").string(search::cutOffText(context.cutOff));
+  json.key("small_run").string(search::smallRunSentence(context.cutOff));
   json.key("ppm").number(context.settings.ppm, 2);
   json.key("max_specific").integer(context.settings.maxKnown);
   json.key("max_general").integer(context.settings.maxUnexplained);
@@ -88,7 +90,9 @@ void writeIdentification(JsonWriter& json, const search::ResultContext& context,
   json.key("log10_e").number(id.log10EValue, 4);
   json.key("q_value").string(search::qValueText(result.qValue));
   json.key("q").number(result.qValue, 8);
-  json.key("identified").boolean(search::identified(result, context.proteins, context.fdr));
+  json.key("best_target_e_value").string(search::optionalEValueText(result.bestTargetLog10EValue));
+  json.key("best_decoy_e_value").string(search::optionalEValueText(result.bestDecoyLog10EValue));
+  json.key("identified").boolean(search::identified(result, context.proteins, context.cutOff));
   json.key("precursor_mass").number(id.precursorMass, 4);
   json.key("proteoform_mass").number(id.proteoformMass, 4);
   json.key("error_ppm");
@@ -160,10 +164,14 @@ ReportData reportData(const search::ResultContext& context, const std::vector<Sp
   // Proteoforms as in proteoforms.tsv: numbered from 1, most significant
   // first; each names its identifications by their place in the list above.
   json.key("proteoforms").beginArray();
+  const std::vector<double> proteoformQ = search::proteoformQValues(results, context.proteins, context.settings.ppm);
   for (const search::ProteoformGroup& group :
-       search::groupProteoforms(results, context.proteins, context.fdr, context.settings.ppm)) {
+       search::groupProteoforms(results, context.proteins, context.cutOff, context.settings.ppm)) {
     json.beginObject();
     json.key("best").integer(static_cast<std::int64_t>(idOfResult[group.best]));
+    json.key("q_value").string(search::qValueText(proteoformQ[group.best]));
+    json.key("equivalent_proteins")
+        .string(search::accessionList(search::equivalentAccessions(results[group.best], context.proteins)));
     json.key("members").beginArray();
     for (const std::size_t member : group.members) json.integer(static_cast<std::int64_t>(idOfResult[member]));
     json.endArray();

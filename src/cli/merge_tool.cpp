@@ -221,7 +221,7 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   const std::string problem = search::commitResults(set);
   if (!problem.empty()) return fail(problem);
   const std::string small = search::smallRunSentence(cutOff);
-  if (!small.empty()) log << TOOL << ": " << small << '\n';
+  if (!small.empty()) log << TOOL << ": " << search::lineText(small) << '\n';
   std::cerr << log.str() << TOOL << ": done in " << std::fixed << std::setprecision(1)
             << std::chrono::duration<double>(Clock::now() - started).count() << " s; results in " << options.outputDir
             << '\n';

@@ -224,7 +224,7 @@ void printSummary(const RunInputs& inputs, const CutOff& cutOff, const RunCounts
             << " identified at " << cutOffText(cutOff) << " (" << counted(counts.decoysAbove, "decoy", "decoys")
             << " above the cut-off)\n";
   const std::string small = smallRunSentence(cutOff);
-  if (!small.empty()) std::cerr << TOOL << ": " << small << '\n';
+  if (!small.empty()) std::cerr << TOOL << ": " << lineText(small) << '\n';
   std::cerr << TOOL << ": done in " << std::fixed << std::setprecision(1) << totalSeconds << " s; results in "
             << outputDir << '\n';
 }

@@ -74,7 +74,12 @@ std::string smallRunSentence(const CutOff& cutOff) {
   if (!cutOff.smallRun) return "";
   return "The run is too small for an FDR of " + shortNumber(cutOff.fdr) + " (" +
          counted(cutOff.spectraWithTargetHit, "spectrum", "spectra") + " with a target hit, fewer than " +
-         std::to_string(fewestSpectraFor(cutOff.fdr)) + "), so identified means " + cutOffText(cutOff) + ".";
+         std::to_string(fewestSpectraFor(cutOff.fdr)) + "): identified means " + cutOffText(cutOff) + ".";
+}
+
+std::string lineText(std::string sentence) {
+  if (!sentence.empty() && sentence[0] >= 'A' && sentence[0] <= 'Z') sentence[0] = static_cast<char>(sentence[0] - 'A' + 'a');
+  return sentence;
 }
 
 std::string commandLineText(int argc, const char* const* argv) {

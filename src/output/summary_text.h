@@ -43,8 +43,14 @@ inline constexpr std::size_t SUMMARY_PTM_NAMES = 12;
 std::string cutOffText(const CutOff& cutOff);
 
 // For a run too small for its FDR, the sentence that says so and what is
-// identified instead; "" for any other run.
+// identified instead ("The run is too small for an FDR of 0.01 (3 spectra
+// with a target hit, fewer than 100): identified means E-value <= 0.01."); ""
+// for any other run.
 std::string smallRunSentence(const CutOff& cutOff);
+
+// A sentence as a line of a summary goes on after "tool: ": its first letter
+// in lower case.
+std::string lineText(std::string sentence);
 
 // The command line as given, its words joined by spaces.
 std::string commandLineText(int argc, const char* const* argv);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -31,6 +34,31 @@ TEST(PtmNames, PastTheLimitTheRestAreCounted) {
       {3, SIZE_MAX, "M0, M1, M2"},
   };
   for (const auto& c : cases) EXPECT_EQ(ptmNames(named(c.count), c.maxNames), c.text) << c.count << " " << c.maxNames;
+}
+
+TEST(CutOffText, WhatIsIdentifiedAndWhyForASmallRun) {
+  CutOff small = cutOffFor(0.01, std::nullopt, 1);
+  CutOff smaller = cutOffFor(0.05, std::nullopt, 0);
+  struct Case {
+    const char* name;
+    CutOff cutOff;
+    std::string text;
+    std::string sentence;
+  } cases[] = {
+      {"an FDR", CutOff::qValueAtMost(0.01), "q-value <= 0.01", ""},
+      {"an E-value given", CutOff::eValueAtMost(1e-5), "E-value <= 1e-05", ""},
+      {"a run of one spectrum", small, "E-value <= 0.01",
+       "The run is too small for an FDR of 0.01 (1 spectrum with a target hit, fewer than 100): identified means "
+       "E-value <= 0.01."},
+      {"a run of none at 5%", smaller, "E-value <= 0.01",
+       "The run is too small for an FDR of 0.05 (0 spectra with a target hit, fewer than 20): identified means "
+       "E-value <= 0.01."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cutOffText(c.cutOff), c.text) << c.name;
+    EXPECT_EQ(smallRunSentence(c.cutOff), c.sentence) << c.name;
+  }
+  EXPECT_EQ(lineText("The run is small."), "the run is small.");
 }
 
 }  // namespace

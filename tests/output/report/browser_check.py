@@ -129,11 +129,14 @@ def main():
         for row in prsms[:100]:
             if row["protein"] not in listed:
                 fail(f"the overview does not list {row['protein']} (spectrum {row['spectrum_id']})")
-        fdr = float(driver.execute_script("return window.reportFdr()"))
-        identified = sum(1 for row in prsms if row["decoy"] == "0" and float(row["q_value"]) <= fdr)
+        # "q-value <= 0.01" or "E-value <= 0.01", as the summary writes it.
+        cut_off = driver.execute_script("return window.reportCutOff()")
+        measure, limit = cut_off.split(" <= ")
+        column = "e_value" if measure == "E-value" else "q_value"
+        identified = sum(1 for row in prsms if row["decoy"] == "0" and float(row[column]) <= float(limit))
         badges = count("#identification-table .badge.identified")
         if len(prsms) <= 100 and badges != identified:
-            fail(f"{badges} rows are marked identified, prsms.tsv has {identified} target rows with q <= {fdr}")
+            fail(f"{badges} rows are marked identified, prsms.tsv has {identified} target rows at {cut_off}")
 
         # The proteoforms table holds the rows of proteoforms.tsv.
         with open(os.path.join(results, "proteoforms.tsv")) as handle:

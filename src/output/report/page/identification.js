@@ -24,6 +24,8 @@ function renderIdentification(container, order, detail) {
     ["Matched fragments", String(id.score)],
     ["E-value", id.e_value],
     ["q-value", id.q_value],
+    ["Best target E-value", id.best_target_e_value || "none aligned"],
+    ["Best decoy E-value", id.best_decoy_e_value || "none aligned"],
     ["Precursor mass", `${fixed(id.precursor_mass, 4)} Da`],
     ["Proteoform mass", `${fixed(id.proteoform_mass, 4)} Da`],
     ["Precursor error", id.error_ppm === null ? "NA (an unexplained shift takes it up)" : `${fixed(id.error_ppm, 2)} ppm`],

@@ -38,7 +38,7 @@ async function main() {
     throw error;
   }
   state.data.identifications.forEach((id, order) => { id.order = order; });
-  window.reportFdr = () => state.data.run.fdr;
+  window.reportCutOff = () => state.data.run.cut_off;
   window.addEventListener("hashchange", () => route().catch(showError));
   await route();
   document.body.dataset.loadMs = Math.round(performance.now());

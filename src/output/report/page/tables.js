@@ -5,7 +5,17 @@ function statusBadge(id) {
   const protein = state.data.proteins[id.protein];
   if (protein.decoy) return '<span class="badge decoy">decoy</span>';
   if (id.identified) return '<span class="badge identified">identified</span>';
-  return '<span class="badge below" title="q-value over the FDR cut-off">not identified</span>';
+  return '<span class="badge below" title="over the cut-off">not identified</span>';
+}
+
+// "q-value ≤ 0.01" or "E-value ≤ 0.01": what an identification passes.
+function cutOffText() {
+  return state.data.run.cut_off.replace("<=", "\u2264");
+}
+
+// An E-value as written ("1.00e-05"), for sorting; none sorts last.
+function eValueOrder(text) {
+  return text === "" ? Infinity : Number(text);
 }
 
 const COLUMNS = [
@@ -21,6 +31,10 @@ const COLUMNS = [
   { key: "score", title: "Matched", value: (id) => id.score, cell: (id) => id.score, className: "num" },
   { key: "e", title: "E-value", value: (id) => id.log10_e, cell: (id) => id.e_value, className: "num" },
   { key: "q", title: "q-value", value: (id) => id.q, cell: (id) => id.q_value, className: "num" },
+  { key: "target_e", title: "Best target E", value: (id) => eValueOrder(id.best_target_e_value),
+    cell: (id) => id.best_target_e_value, className: "num" },
+  { key: "decoy_e", title: "Best decoy E", value: (id) => eValueOrder(id.best_decoy_e_value),
+    cell: (id) => id.best_decoy_e_value, className: "num" },
   { key: "mass", title: "Precursor mass", value: (id) => id.precursor_mass, cell: (id) => fixed(id.precursor_mass, 4),
     className: "num" },
   { key: "status", title: "Status", value: (id) => (state.data.proteins[id.protein].decoy ? 2 : id.identified ? 0 : 1),
@@ -74,7 +88,7 @@ function renderSummary(container) {
   const section = element("section", { id: "summary" });
   section.append(element("h1", {}, "Tessaline search report"));
   section.append(element("p", { class: "headline" },
-    `${run.identified} of ${run.spectra_read - run.spectra_skipped} spectra identified at q-value \u2264 ${run.fdr} ` +
+    `${run.identified} of ${run.spectra_read - run.spectra_skipped} spectra identified at ${cutOffText()} ` +
     `(${run.decoys_above} decoy${run.decoys_above === 1 ? "" : "s"} above the cut-off); ` +
     `${state.data.proteoforms.length} proteoform${state.data.proteoforms.length === 1 ? "" : "s"}.`));
   section.append(summaryList([
@@ -89,12 +103,16 @@ function renderSummary(container) {
     ["Unexplained shifts", `up to ${run.max_general}`],
     ["N-terminal forms", run.n_term_forms.split(",").join(", ")],
     ["Fixed modifications", run.fixed_modifications || "none"],
-    ["FDR cut-off", `q-value \u2264 ${run.fdr}`],
+    ["Cut-off", cutOffText()],
     ["Version", `tessaline-search ${run.version}`],
   ], "summary"));
-  // With fewer target hits than 1 / FDR, no q-value can reach the cut-off:
-  // q-values count decoys + 1 against the targets.
-  if (run.spectra_with_hit > 0 && run.spectra_with_hit * Number(run.fdr) < 1) {
+  // A run too small for its FDR is cut by E-value, and says so. Otherwise,
+  // with fewer hits than 1 / FDR, no q-value can reach the cut-off: q-values
+  // count decoys + 1 against the targets.
+  if (run.small_run) {
+    section.append(element("p", { class: "hint small-run" }, run.small_run.replace("<=", "\u2264")));
+  } else if (!run.cut_off.startsWith("E-value") && run.spectra_with_hit > 0 &&
+             run.spectra_with_hit * Number(run.fdr) < 1) {
     section.append(element("p", { class: "hint" },
       `With ${run.spectra_with_hit} spectr${run.spectra_with_hit === 1 ? "um" : "a"}, no q-value can fall to ${run.fdr} ` +
       `(a q-value is at least 1 over the number of target hits); judge each hit by its E-value.`));
@@ -127,7 +145,7 @@ function renderOverview(container) {
   renderSummary(container);
   const section = element("section", { id: "identifications" });
   section.innerHTML = `<h2>Best hit of every spectrum</h2>
-<p class="hint">Click a row to see its fragment map and annotated spectrum. "identified": a target hit with a q-value at or under the cut-off; "not identified": a target hit over it; "decoy": a shuffled sequence won.</p>
+<p class="hint">Click a row to see its fragment map and annotated spectrum. "identified": a target hit at or under the cut-off; "not identified": a target hit over it; "decoy": a shuffled sequence won. The best target's and the best decoy's E-values show what each side scored, whichever won.</p>
 <div class="controls">
   <label>Filter <input type="search" id="filter-text" placeholder="protein, description, proteoform, spectrum"></label>
   <label>q-value \u2264 <input type="number" id="filter-q" min="0" max="1" step="0.001" placeholder="any"></label>
@@ -177,13 +195,14 @@ function renderProteoformTable(container) {
   section.append(element("h2", {}, `Proteoforms (${forms.length})`));
   if (forms.length === 0) {
     section.append(element("p", { class: "hint" },
-      `No spectrum is identified at q-value \u2264 ${state.data.run.fdr}, so no proteoform is listed.`));
+      `No spectrum is identified at ${cutOffText()}, so no proteoform is listed.`));
     container.append(section);
     return;
   }
-  section.insertAdjacentHTML("beforeend", `<p class="hint">Identifications that are one proteoform, most significant first (as in proteoforms.tsv). Click a row to open its best spectrum.</p>
+  section.insertAdjacentHTML("beforeend", `<p class="hint">Identifications that are one proteoform, most significant first (as in proteoforms.tsv). The proteoform q-value comes from the competition of target and decoy proteoforms, each by its best spectrum; equivalent proteins explain that spectrum as well. Click a row to open its best spectrum.</p>
 <table id="proteoform-table"><thead><tr><th class="num">#</th><th>Protein</th><th>Proteoform</th><th class="num">Mass</th>
-<th class="num">Spectra</th><th class="num">Best E-value</th><th class="num">q-value</th><th>Description</th></tr></thead><tbody></tbody></table>
+<th class="num">Spectra</th><th class="num">Best E-value</th><th class="num">q-value</th><th class="num">Proteoform q-value</th>
+<th>Equivalent proteins</th><th>Description</th></tr></thead><tbody></tbody></table>
 <div class="pager"><button class="previous">Previous</button><button class="next">Next</button><span class="pager-text"></span></div>`);
   container.append(section);
   const draw = () => {
@@ -195,6 +214,7 @@ function renderProteoformTable(container) {
       return `<tr class="row-link" data-id="${form.best}"><td class="num">${start + i + 1}</td><td>${escapeHtml(protein.accession)}</td>` +
         `<td class="proteoform">${escapeHtml(best.proteoform)}</td><td class="num">${fixed(best.proteoform_mass, 4)}</td>` +
         `<td class="num">${form.members.length}</td><td class="num">${best.e_value}</td><td class="num">${best.q_value}</td>` +
+        `<td class="num">${form.q_value}</td><td>${escapeHtml(form.equivalent_proteins)}</td>` +
         `<td>${escapeHtml(protein.description)}</td></tr>`;
     }).join("");
     section.querySelector(".pager-text").textContent = `${start + 1}\u2013${Math.min(start + PAGE_ROWS, forms.length)} of ${forms.length}`;

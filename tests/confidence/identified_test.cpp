@@ -95,6 +95,7 @@ TEST(Identified, ARunTooSmallForItsFdrIsCutByEValue) {
       {"1 / 0.03 rounded up: 34", 0.03, std::nullopt, 33, true, 0.01, true},
       {"34 for 3%", 0.03, std::nullopt, 34, false, 0.03, false},
       {"1 / 0.1 is 10, not 11", 0.1, std::nullopt, 10, false, 0.1, false},
+      {"1 / (1 / 49) is 49, a hair over in doubles", 1.0 / 49, std::nullopt, 49, false, 1.0 / 49, false},
       {"an FDR of 1 needs one", 1.0, std::nullopt, 1, false, 1.0, false},
       {"an E-value given, however small the run", DEFAULT_FDR, 0.5, 1, true, 0.5, false},
       {"an E-value given, however large the run", DEFAULT_FDR, 1e-3, 5000, true, 1e-3, false},
@@ -104,7 +105,9 @@ TEST(Identified, ARunTooSmallForItsFdrIsCutByEValue) {
     EXPECT_EQ(cutOff.byEValue, c.byEValue) << c.name;
     EXPECT_EQ(cutOff.value, c.value) << c.name;
     EXPECT_EQ(cutOff.smallRun, c.smallRun) << c.name;
-    if (c.smallRun) EXPECT_EQ(cutOff.fdr, c.fdr) << c.name;
+    if (c.smallRun) {
+      EXPECT_EQ(cutOff.fdr, c.fdr) << c.name;
+    }
   }
 }
 

@@ -61,6 +61,8 @@ struct SmallRun {
     id.fragments = {{0, false, 1, 200.1005}, {1, true, 2, 301.1230}};
     results[0].best = id;
     results[0].qValue = 0.005;
+    results[0].bestTargetLog10EValue = -3.5;
+    results[0].bestDecoyLog10EValue = -1.0;
     Identification decoy;
     decoy.spectrum = 1;
     decoy.protein = 1;
@@ -75,6 +77,7 @@ struct SmallRun {
     decoy.fragments = {{0, false, 5, 100.0}};
     results[1].best = decoy;
     results[1].qValue = 0.5;
+    results[1].bestDecoyLog10EValue = 0.25;
     run.version = "1.0";
     run.spectraFile = "run.msalign";
     run.databaseFile = "db.fasta";
@@ -87,7 +90,7 @@ struct SmallRun {
     settings.nTermForms = {search::NTermForm::NONE, search::NTermForm::NME_ACETYLATION};
   }
 
-  search::ResultContext context() const { return {spectra, proteins, ptms, settings, 0.01}; }
+  search::ResultContext context() const { return {spectra, proteins, ptms, settings, search::CutOff::qValueAtMost(0.01)}; }
 };
 
 TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
@@ -96,7 +99,8 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
       R"({"run":{"version":"1.0","spectra_file":"run.msalign","database_file":"db.fasta","ptm_file":"ptms.txt",)"
       R"("searched_ptms":"Phospho_STY",)"
       R"("spectra_read":4,"spectra_skipped":1,"spectra_with_hit":2,"proteins_read":2,"proteins_skipped":1,)"
-      R"("proteins_searched":1,"identified":1,"decoys_above":0,"fdr":"0.01","ppm":10.00,"max_specific":2,)"
+      R"("proteins_searched":1,"identified":1,"decoys_above":0,"fdr":"0.01","cut_off":"q-value \u003c= 0.01",)"
+      R"("small_run":"","ppm":10.00,"max_specific":2,)"
       R"("max_general":1,"n_term_forms":"NONE,NME_ACETYLATION","fixed_modifications":""},"detail_chunk":100,)"
       R"("proteins":[{"accession":"P1","description":"Test \u003c/script\u003e protein","other_proteins":"P9",)"
       R"("decoy":false,"sequence":"MKSTEP"},)"
@@ -105,16 +109,18 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
       R"({"spectrum":"7","scans":"1164","file":"run.mzML","retention_time":"61.67","precursor_charge":"8",)"
       R"("precursor_mz":"101.06","protein":0,"first":2,"last":6,)"
       R"("proteoform":"[Acetyl]-K(ST)[Phospho]EP","score":2,"e_value":"3.16e-04","log10_e":-3.5000,)"
-      R"("q_value":"0.005","q":0.00500000,"identified":true,"precursor_mass":800.4000,"proteoform_mass":800.3900,)"
+      R"("q_value":"0.005","q":0.00500000,"best_target_e_value":"3.16e-04","best_decoy_e_value":"1.00e-01",)"
+      R"("identified":true,"precursor_mass":800.4000,"proteoform_mass":800.3900,)"
       R"("error_ppm":12.49,"isotope_shift":0,"specific":1,"general":0,"n_term":"NME_ACETYLATION",)"
       R"("known_shifts":"Phospho@3-4","unexplained_shifts":""},)"
       R"({"spectrum":"8","scans":"","file":"run.mzML","retention_time":"","precursor_charge":"",)"
       R"("precursor_mz":"","protein":1,"first":1,"last":6,)"
       R"("proteoform":"M(PE)[-12.500]TSK","score":1,"e_value":"1.78e+00","log10_e":0.2500,)"
-      R"("q_value":"0.5","q":0.50000000,"identified":false,"precursor_mass":900.0000,"proteoform_mass":900.0000,)"
+      R"("q_value":"0.5","q":0.50000000,"best_target_e_value":"","best_decoy_e_value":"1.78e+00",)"
+      R"("identified":false,"precursor_mass":900.0000,"proteoform_mass":900.0000,)"
       R"("error_ppm":null,"isotope_shift":0,"specific":0,"general":1,"n_term":"NONE",)"
       R"("known_shifts":"","unexplained_shifts":"-12.500@2-3"}],)"
-      R"("proteoforms":[{"best":0,"members":[0]}]})";
+      R"("proteoforms":[{"best":0,"q_value":"1","equivalent_proteins":"P9","members":[0]}]})";
   EXPECT_EQ(reportData(run.context(), run.results, run.run).overview, expected);
 }
 

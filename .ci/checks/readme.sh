@@ -7,6 +7,21 @@ cd "$(dirname "$0")/../.."
 
 status=0
 
+# The Quick start is one block of exactly two commands, one line each: one
+# that sets up, builds and searches the example, one that runs every test.
+commands=$(awk '/^## Quick start/ { in_section = 1; next } in_section && /^```/ { if (in_block) exit; in_block = 1; next } in_block' README.md)
+count=$(grep -c . <<< "$commands" || true)
+if [ "$count" -ne 2 ]; then
+  echo "README: the Quick start block holds $count commands, not 2"
+  status=1
+elif ! head -1 <<< "$commands" | grep -q 'build/tessaline-search '; then
+  echo "README: the first Quick start command does not run tessaline-search"
+  status=1
+elif ! tail -1 <<< "$commands" | grep -q 'ctest '; then
+  echo "README: the second Quick start command does not run the tests"
+  status=1
+fi
+
 # The first Quick start command, and the targets it builds (all when it names none).
 first=$(awk '/^## Quick start/ { in_section = 1 } in_section && /^scripts\/setup\.sh / { print; exit }' README.md)
 if [ -z "$first" ]; then

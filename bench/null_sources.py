@@ -1,0 +1,423 @@
+#!/usr/bin/env python3
+"""Spectra of proteins that are not in the searched database ("null" spectra), from four
+sources, and how tessaline-search's competition and E-values behave on them.
+
+  null_sources.py [--sources human,heldout,variant,noise] [--sizes 30,300,4401]
+                  [--seeds 101,102] [--spectra 500] [--mixed-seeds 201,...] [--mixed-spectra 300]
+                  [--tessaline build/tessaline-search] [--work bench/work/null]
+                  [--label NAME] [--results FILE] [--plots DIR] [--reuse]
+
+Sources (each built from its seed alone, reproducibly):
+  human    proteins of the human list (none of them in the E. coli database);
+  heldout  E. coli proteins held out: a random 20 % of the proteome is removed from the
+           searched FASTA and the spectra are simulated from the removed proteins (their
+           paralogs stay in the database);
+  variant  single-residue variants of database proteins, the substituted residue inside the
+           proteoform's span (a spectrum whose span misses it is simulated again);
+  noise    the peaks of a simulated spectrum replaced by as many random masses below the
+           precursor, the precursor mass kept.
+Database sizes: a random subset of that many E. coli proteins (of those kept, for heldout);
+the human source, the variant source and the noise source use the same subsets.
+
+Measures per source and database size, over the null-only runs (--seeds):
+  decoy-win fraction: spectra whose best hit is a decoy, among those with a hit;
+  calibration: the fraction of null spectra whose best target E-value is <= x, for
+  x = 0.01, 0.05, 0.1 (the prsms.tsv column best_target_e_value when written, else the
+  winner's E-value when the winner is a target: a lower bound, marked so);
+  target hits that are homologs (held-out source: a database protein >= 80 % identical to
+  the true one over the proteoform's span) or the unmodified parent (variant source, a hit
+  on the parent without an unexplained shift) are counted apart.
+Mixed runs (--mixed-seeds, E. coli 4,401 database, 25 % of the spectra from the source):
+identifications at q <= 0.01 and their true false-discovery proportion (false / (correct +
+false), homologs left out).
+
+Seeds: nothing here is fitted; the model's constants were fitted on seeds 21 and 22 of
+simulate_run.py (human proteins against E. coli). The defaults below (101.., 201..) are
+report seeds, never used for fitting.
+"""
+
+import argparse
+import difflib
+import math
+import os
+import random
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True
+import simulate_run as sim  # noqa: E402
+from portable_paths import open_results, portable  # noqa: E402
+
+BENCH = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(BENCH)
+PROTEOMES = os.path.join(os.path.dirname(ROOT), "shared", "data", "proteomes")
+ECOLI = os.path.join(PROTEOMES, "ecoli_k12_UP000000625_83333_reviewed.fasta")
+HUMAN = os.path.join(PROTEOMES, "human_sp_top1k.fasta")
+HELD_OUT = 0.2
+HOMOLOG_IDENTITY = 0.8
+CALIBRATION_POINTS = (0.01, 0.05, 0.1)
+FDR = 0.01
+N_TERM_FORMS = "NONE,NME,NME_ACETYLATION,M_ACETYLATION"
+
+
+def say(text):
+    print("null_sources.py: " + text, file=sys.stderr, flush=True)
+
+
+def write_fasta(path, entries):
+    with open(path, "w") as f:
+        for acc, seq in entries:
+            f.write(">sp|%s|%s\n" % (acc, acc))
+            for i in range(0, len(seq), 60):
+                f.write(seq[i:i + 60] + "\n")
+
+
+# ---------------------------------------------------------------- databases and sources
+
+def split_proteome(seed):
+    """(kept, held out) E. coli entries: a random HELD_OUT of the proteome held out."""
+    entries = sim.read_fasta(ECOLI)
+    rng = random.Random(seed * 7919 + 1)
+    order = list(range(len(entries)))
+    rng.shuffle(order)
+    cut = int(round(len(entries) * HELD_OUT))
+    held = sorted(order[:cut])
+    kept = sorted(order[cut:])
+    return [entries[i] for i in kept], [entries[i] for i in held]
+
+
+def database(source, size, seed):
+    """The searched entries and, for heldout, the held-out ones."""
+    if source == "heldout":
+        kept, held = split_proteome(seed)
+    else:
+        kept, held = sim.read_fasta(ECOLI), []
+    if size < len(kept):
+        rng = random.Random(seed * 104729 + size)
+        kept = [kept[i] for i in sorted(rng.sample(range(len(kept)), size))]
+    return kept, held
+
+
+def substituted(rng, sequence, position):
+    letters = [c for c in "ACDEFGHKLMNPQRSTVWY" if c != sequence[position]
+               and abs(sim.RESIDUE[c] - sim.RESIDUE[sequence[position]]) > 0.05]
+    return sequence[:position] + rng.choice(letters) + sequence[position + 1:]
+
+
+def simulate(fasta, absent_fasta, stem, spectra, seed):
+    args = ["--fasta", fasta, "--out-msalign", stem + ".msalign", "--out-truth",
+            stem + ".truth.tsv", "--spectra", str(spectra), "--seed", str(seed)]
+    if absent_fasta:
+        args += ["--absent-fasta", absent_fasta, "--absent-fraction", "1.0"]
+    subprocess.run([sys.executable, os.path.join(BENCH, "simulate_run.py")] + args, check=True,
+                   stderr=subprocess.DEVNULL)
+
+
+def variant_spectra(db_fasta, stem, spectra, seed):
+    """Spectra of single-residue variants of database proteins, the substitution covered."""
+    rng = random.Random(seed * 31 + 5)
+    entries = sim.usable(sim.read_fasta(db_fasta), 40, 400)
+    variants = []
+    for acc, seq in entries:
+        variants.append(("VAR_" + acc, substituted(rng, seq, rng.randrange(1, len(seq)))))
+    var_fasta = stem + ".variants.fasta"
+    write_fasta(var_fasta, variants)
+    # Simulate more than needed and keep the spectra whose span holds the substitution.
+    simulate(db_fasta, var_fasta, stem + ".all", spectra * 3, seed)
+    parents = dict(entries)
+    keep = set()
+    with open(stem + ".all.truth.tsv") as f:
+        header = f.readline().rstrip("\n").split("\t")
+        rows = [dict(zip(header, line.rstrip("\n").split("\t"))) for line in f]
+    for row in rows:
+        parent = parents.get(row["protein"][4:], "")
+        first, last = int(row["first_residue"]), int(row["last_residue"])
+        changed = [i for i in range(len(parent)) if parent[i] != row["sequence"][i]]
+        if changed and first - 1 <= changed[0] <= last - 1 and len(keep) < spectra:
+            keep.add(row["spectrum_id"])
+    filter_run(stem + ".all", stem, keep, header, rows)
+
+
+def filter_run(src, dst, keep, header, rows):
+    with open(dst + ".truth.tsv", "w") as f:
+        f.write("\t".join(header) + "\n")
+        for row in rows:
+            if row["spectrum_id"] in keep:
+                f.write("\t".join(row[h] for h in header) + "\n")
+    with open(src + ".msalign") as f, open(dst + ".msalign", "w") as out:
+        block, sid = [], None
+        for line in f:
+            block.append(line)
+            if line.startswith("ID="):
+                sid = line.strip()[3:]
+            if line.startswith("END IONS"):
+                if sid in keep:
+                    out.write("".join(block) + "\n")
+                block, sid = [], None
+
+
+def noise_spectra(db_fasta, stem, spectra, seed):
+    """Simulated spectra whose peaks are replaced by as many random masses."""
+    simulate(db_fasta, None, stem + ".sim", spectra, seed)
+    rng = random.Random(seed * 17 + 3)
+    with open(stem + ".sim.msalign") as f, open(stem + ".msalign", "w") as out:
+        precursor = None
+        peaks = 0
+        head = []
+        for line in f:
+            if line.startswith("PRECURSOR_MASS="):
+                precursor = float(line.strip().split("=")[1])
+            if line and line[0].isdigit():
+                peaks += 1
+                continue
+            if line.startswith("END IONS"):
+                masses = sorted(rng.uniform(200.0, max(201.0, precursor)) for _ in range(peaks))
+                out.write("".join(head))
+                for m in masses:
+                    out.write("%.6f\t%.2f\t%d\n" % (m, sim.lognormal(rng, 10000.0, 1.0),
+                                                    sim.fragment_charge(rng, m)))
+                out.write("END IONS\n\n")
+                head, peaks = [], 0
+                continue
+            if line.strip():
+                head.append(line)
+    with open(stem + ".sim.truth.tsv") as f, open(stem + ".truth.tsv", "w") as out:
+        header = f.readline()
+        out.write(header)
+        cols = header.rstrip("\n").split("\t")
+        for line in f:
+            row = dict(zip(cols, line.rstrip("\n").split("\t")))
+            row["in_database"] = "0"
+            row["protein"] = "NOISE"
+            out.write("\t".join(row[c] for c in cols) + "\n")
+
+
+def build(work, source, size, seed, spectra, mixed=False):
+    """(fasta, stem) of one run: database and spectra."""
+    name = "%s-%s-db%d-s%d" % ("mixed" if mixed else "null", source, size, seed)
+    stem = os.path.join(work, name)
+    fasta = stem + ".fasta"
+    if os.path.exists(stem + ".msalign") and os.path.exists(stem + ".truth.tsv"):
+        return fasta, stem
+    kept, held = database(source, size, seed)
+    write_fasta(fasta, kept)
+    if mixed:
+        # 25 % from the source, the rest from the database (simulate_run's mixing).
+        absent = stem + ".absent.fasta"
+        write_fasta(absent, held if source == "heldout" else sim.read_fasta(HUMAN))
+        args = ["--fasta", fasta, "--out-msalign", stem + ".msalign", "--out-truth",
+                stem + ".truth.tsv", "--spectra", str(spectra), "--seed", str(seed),
+                "--absent-fasta", absent, "--absent-fraction", "0.25"]
+        subprocess.run([sys.executable, os.path.join(BENCH, "simulate_run.py")] + args,
+                       check=True, stderr=subprocess.DEVNULL)
+    elif source == "human":
+        simulate(fasta, HUMAN, stem, spectra, seed)
+    elif source == "heldout":
+        absent = stem + ".absent.fasta"
+        write_fasta(absent, held)
+        simulate(fasta, absent, stem, spectra, seed)
+    elif source == "variant":
+        variant_spectra(fasta, stem, spectra, seed)
+    elif source == "noise":
+        noise_spectra(fasta, stem, spectra, seed)
+    return fasta, stem
+
+
+# ---------------------------------------------------------------- search and measures
+
+def search(binary, fasta, stem, reuse, extra):
+    out = stem + ".out"
+    if not (reuse and os.path.exists(os.path.join(out, "prsms.tsv"))):
+        command = ["nice", "-n", "10", binary, stem + ".msalign", fasta, "-o", out, "--force",
+                   "--threads", "1", "-q", "--max-general", "1", "--n-term", N_TERM_FORMS,
+                   "--fdr", str(FDR)] + extra
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    return read_tsv(os.path.join(out, "prsms.tsv"))
+
+
+def read_tsv(path):
+    with open(path) as f:
+        header = f.readline().rstrip("\n").split("\t")
+        return [dict(zip(header, line.rstrip("\n").split("\t"))) for line in f if line.strip()]
+
+
+def read_truth(stem):
+    return {r["spectrum_id"]: r for r in read_tsv(stem + ".truth.tsv")}
+
+
+def num(text):
+    try:
+        v = float(text)
+    except (TypeError, ValueError):
+        return None
+    return None if math.isnan(v) else v
+
+
+def identity(a, b):
+    """Fraction of the true span's residues matched in an alignment with the hit's span."""
+    if not a:
+        return 0.0
+    blocks = difflib.SequenceMatcher(None, a, b, autojunk=False).get_matching_blocks()
+    return sum(bl.size for bl in blocks) / max(len(a), len(b))
+
+
+def kind_of(row, truth, sequences):
+    """correct, homolog (near-identical or the variant's parent with a shift), or false."""
+    if row.get("decoy", "0") == "1":
+        return "decoy"
+    acc = row["protein"]
+    true_span = truth["sequence"][int(truth["first_residue"]) - 1:int(truth["last_residue"])]
+    seq = sequences.get(acc, "")
+    first, last = int(row["first_residue"]), int(row["last_residue"])
+    hit_span = seq[first - 1:last]
+    if truth["in_database"] == "1":
+        if acc == truth["protein"] or (hit_span == true_span and hit_span):
+            return "correct"
+    if truth["protein"].startswith("VAR_") and acc == truth["protein"][4:]:
+        shifted = row.get("general_shifts", "") not in ("", "NA", "-")
+        return "homolog" if shifted else "false"
+    if truth["protein"] != "NOISE" and identity(true_span, hit_span) >= HOMOLOG_IDENTITY:
+        return "homolog"
+    return "false"
+
+
+def best_target_e(row):
+    """(E-value of the best target, exact?) of a spectrum's row."""
+    value = num(row.get("best_target_e_value"))
+    if "best_target_e_value" in row:
+        return value, True
+    if row.get("decoy", "0") == "1":
+        return None, False
+    return num(row.get("e_value")), False
+
+
+def null_measures(rows, truths, sequences):
+    m = {"spectra": len(truths), "hits": 0, "decoy": 0, "homolog": 0, "false": 0, "exact": True,
+         "at": {x: 0 for x in CALIBRATION_POINTS}, "winner_at": {x: 0 for x in CALIBRATION_POINTS}}
+    for row in rows:
+        truth = truths.get(row["spectrum_id"])
+        if truth is None:
+            continue
+        m["hits"] += 1
+        kind = kind_of(row, truth, sequences)
+        m[kind if kind != "correct" else "homolog"] += 1
+        e, exact = best_target_e(row)
+        m["exact"] = m["exact"] and exact
+        winner = num(row.get("e_value"))
+        for x in CALIBRATION_POINTS:
+            if e is not None and e <= x and kind != "homolog":
+                m["at"][x] += 1
+            if winner is not None and winner <= x and kind != "homolog":
+                m["winner_at"][x] += 1
+    return m
+
+
+def mixed_measures(rows, truths, sequences):
+    correct = false = homolog = 0
+    for row in rows:
+        q = num(row.get("q_value"))
+        if q is None or q > FDR or row.get("decoy", "0") == "1":
+            continue
+        kind = kind_of(row, truths[row["spectrum_id"]], sequences)
+        if kind == "correct":
+            correct += 1
+        elif kind == "homolog":
+            homolog += 1
+        else:
+            false += 1
+    return correct, false, homolog
+
+
+def add(total, m):
+    if not total:
+        return {k: (dict(v) if isinstance(v, dict) else v) for k, v in m.items()}
+    for k, v in m.items():
+        if isinstance(v, dict):
+            for x in v:
+                total[k][x] += v[x]
+        elif isinstance(v, bool):
+            total[k] = total[k] and v
+        else:
+            total[k] += v
+    return total
+
+
+def pct(a, b):
+    return "%.1f %%" % (100.0 * a / b) if b else "-"
+
+
+def parse_args(argv):
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0],
+                                formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--sources", default="human,heldout,variant,noise")
+    p.add_argument("--sizes", default="30,300,4401")
+    p.add_argument("--seeds", default="101,102")
+    p.add_argument("--spectra", type=int, default=250)
+    p.add_argument("--mixed-seeds", default="")
+    p.add_argument("--mixed-spectra", type=int, default=300)
+    p.add_argument("--tessaline", default=os.path.join(ROOT, "build", "tessaline-search"))
+    p.add_argument("--tessaline-args", default="")
+    p.add_argument("--work", default=os.path.join(BENCH, "work", "null"))
+    p.add_argument("--label", default="")
+    p.add_argument("--results", default=None)
+    p.add_argument("--reuse", action="store_true")
+    return p.parse_args(argv)
+
+
+def main(argv):
+    args = parse_args(argv)
+    os.makedirs(args.work, exist_ok=True)
+    extra = args.tessaline_args.split()
+    seeds = [int(s) for s in args.seeds.split(",") if s]
+    lines = ["", "### Null spectra %s" % args.label, "",
+             "tessaline-search `%s`; null runs of %d spectra, seeds %s (report seeds, not fitted)."
+             % (" ".join(extra) or "defaults", args.spectra, args.seeds), "",
+             "| source | database | spectra | hits | decoy wins | homolog/parent | "
+             "best target E <= 0.01 | <= 0.05 | <= 0.1 |",
+             "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    exact_all = True
+    for source in args.sources.split(","):
+        for size in [int(s) for s in args.sizes.split(",")]:
+            total = {}
+            for seed in seeds:
+                fasta, stem = build(args.work, source, size, seed, args.spectra)
+                say("searching %s" % os.path.basename(stem))
+                rows = search(args.tessaline, fasta, stem, args.reuse, extra)
+                sequences = dict(sim.read_fasta(fasta))
+                total = add(total, null_measures(rows, read_truth(stem), sequences))
+            exact_all = exact_all and total["exact"]
+            n = total["spectra"] - total["homolog"]
+            lines.append("| %s | %d | %d | %d | %s | %d | %s | %s | %s |" % (
+                source, len(sequences), total["spectra"], total["hits"],
+                pct(total["decoy"], total["hits"] - total["homolog"]), total["homolog"],
+                *[pct(total["at"][x], n) for x in CALIBRATION_POINTS]))
+    if not exact_all:
+        lines += ["", "Best target E-values are lower bounds here (the winner's, when a target)."]
+    mixed = [int(s) for s in args.mixed_seeds.split(",") if s]
+    if mixed:
+        lines += ["", "Mixed runs: %d spectra, 25 %% from the source, E. coli database; "
+                  "identifications at q <= %.2f." % (args.mixed_spectra, FDR), "",
+                  "| source | seed | correct | false | homolog | true FDP |",
+                  "|---|---:|---:|---:|---:|---:|"]
+        for source in ("human", "heldout"):
+            if source not in args.sources.split(","):
+                continue
+            pooled = [0, 0, 0]
+            for seed in mixed:
+                fasta, stem = build(args.work, source, 4401, seed, args.mixed_spectra, mixed=True)
+                say("searching %s" % os.path.basename(stem))
+                rows = search(args.tessaline, fasta, stem, args.reuse, extra)
+                c, f, h = mixed_measures(rows, read_truth(stem), dict(sim.read_fasta(fasta)))
+                pooled = [pooled[0] + c, pooled[1] + f, pooled[2] + h]
+                lines.append("| %s | %d | %d | %d | %d | %s |" % (source, seed, c, f, h, pct(f, c + f)))
+            lines.append("| %s | pooled | %d | %d | %d | %s |" % (source, *pooled,
+                                                                   pct(pooled[1], pooled[0] + pooled[1])))
+    text = "\n".join(lines) + "\n"
+    print(portable(text))
+    if args.results:
+        with open_results(args.results) as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

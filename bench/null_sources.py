@@ -373,8 +373,8 @@ def main(argv):
              "tessaline-search `%s`; null runs of %d spectra, seeds %s (report seeds, not fitted)."
              % (" ".join(extra) or "defaults", args.spectra, args.seeds), "",
              "| source | database | spectra | hits | decoy wins | homolog/parent | "
-             "best target E <= 0.01 | <= 0.05 | <= 0.1 |",
-             "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+             "best target E <= 0.01 | <= 0.05 | <= 0.1 | winner E <= 0.01 | <= 0.05 | <= 0.1 |",
+             "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     exact_all = True
     for source in args.sources.split(","):
         for size in [int(s) for s in args.sizes.split(",")]:
@@ -387,12 +387,15 @@ def main(argv):
                 total = add(total, null_measures(rows, read_truth(stem), sequences))
             exact_all = exact_all and total["exact"]
             n = total["spectra"] - total["homolog"]
-            lines.append("| %s | %d | %d | %d | %s | %d | %s | %s | %s |" % (
+            lines.append("| %s | %d | %d | %d | %s | %d | %s | %s | %s | %s | %s | %s |" % (
                 source, len(sequences), total["spectra"], total["hits"],
                 pct(total["decoy"], total["hits"] - total["homolog"]), total["homolog"],
-                *[pct(total["at"][x], n) for x in CALIBRATION_POINTS]))
+                *[pct(total["at"][x], n) for x in CALIBRATION_POINTS],
+                *[pct(total["winner_at"][x], n) for x in CALIBRATION_POINTS]))
+    lines += ["", "Winner: the better of the best target and the best decoy; calibrated E-values put "
+              "about 2x of the spectra at winner E <= x."]
     if not exact_all:
-        lines += ["", "Best target E-values are lower bounds here (the winner's, when a target)."]
+        lines += ["Best target E-values are lower bounds here (the winner's, when a target)."]
     mixed = [int(s) for s in args.mixed_seeds.split(",") if s]
     if mixed:
         lines += ["", "Mixed runs: %d spectra, 25 %% from the source, E. coli database; "

@@ -24,6 +24,8 @@ struct MatchStats {
 };
 
 struct SpectrumResult {
+  // The more significant of the best target hit and the best decoy hit (a
+  // tie by a fair coin, match/spectrum_search.h).
   std::optional<Identification> best;
   std::vector<FilterHit> candidates;  // of the first precursor
   MatchStats stats;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "filter/diagonal_score.h"
 #include "filter/spectrum_cuts.h"
@@ -33,6 +34,22 @@ bool ranksBefore(const FilterHit& a, const FilterHit& b) {
 }
 
 }  // namespace
+
+std::vector<FilterHit> bestOfEachSide(std::vector<FilterHit> hits, std::size_t keep,
+                                      const std::vector<SearchProtein>& proteins) {
+  const auto decoys = std::stable_partition(hits.begin(), hits.end(),
+                                            [&](const FilterHit& hit) { return !proteins[hit.protein].decoy; });
+  const auto keepBest = [keep](std::vector<FilterHit>::iterator from, std::vector<FilterHit>::iterator to) {
+    const auto end = from + static_cast<std::ptrdiff_t>(std::min<std::size_t>(keep, static_cast<std::size_t>(to - from)));
+    std::partial_sort(from, end, to, ranksBefore);
+    return end;
+  };
+  std::vector<FilterHit> best;
+  const auto targetsEnd = keepBest(hits.begin(), decoys);
+  const auto decoysEnd = keepBest(decoys, hits.end());
+  std::merge(hits.begin(), targetsEnd, decoys, decoysEnd, std::back_inserter(best), ranksBefore);
+  return best;
+}
 
 CandidateFilter::CandidateFilter(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                                  const std::vector<NTermForm>& forms, const std::vector<PtmDefinition>& ptms,
@@ -68,8 +85,9 @@ void CandidateFilter::tagClusters(const std::vector<CutCandidate>& cuts, FilterS
 CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double precursorMass, std::size_t keep,
                                        FilterScratch& scratch) const {
   CandidateRanking ranking;
-  const std::vector<FilterHit> ladder =
-      index_.topProteins(peaks, precursorMass, ppm_, LADDER_SHORTLIST, scratch, ptmMasses_);
+  const std::vector<FilterHit> ladder = bestOfEachSide(
+      index_.topProteins(peaks, precursorMass, ppm_, proteins_.size(), scratch, ptmMasses_), LADDER_SHORTLIST,
+      proteins_);
   const std::vector<CutCandidate> cuts = cutCandidates(peaks, {precursorMass, 0.0, ppm_});
   tagClusters(cuts, scratch);
   const std::vector<TagCluster>& clusters = scratch.clusters;
@@ -90,10 +108,9 @@ CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double pr
     tagged.push_back({clusters[i].protein, largest + second});
     i = j;
   }
-  const std::size_t tagKeep = std::min(TAG_SHORTLIST, tagged.size());
-  std::partial_sort(tagged.begin(), tagged.begin() + static_cast<std::ptrdiff_t>(tagKeep), tagged.end(), ranksBefore);
   std::vector<std::uint32_t> shortlist;
-  for (std::size_t i = 0; i < tagKeep; ++i) shortlist.push_back(tagged[i].protein);
+  for (const FilterHit& hit : bestOfEachSide(std::move(tagged), TAG_SHORTLIST, proteins_))
+    shortlist.push_back(hit.protein);
   for (const FilterHit& hit : ladder) shortlist.push_back(hit.protein);
   std::sort(shortlist.begin(), shortlist.end());
   shortlist.erase(std::unique(shortlist.begin(), shortlist.end()), shortlist.end());
@@ -122,10 +139,13 @@ CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double pr
   std::sort(ranked.begin(), ranked.end(), ranksBefore);
 
   // Every protein of the search has its own sequence, so the hit of this rank
-  // is the score chance reaches among distinct sequences.
-  if (ranked.size() >= NOISE_RANK) ranking.noise = ranked[NOISE_RANK - 1].score;
-  if (ranked.size() > keep) ranked.resize(keep);
-  ranking.candidates = std::move(ranked);
+  // on a side is the score chance reaches among distinct sequences.
+  std::array<std::size_t, 2> seen{};
+  for (const FilterHit& hit : ranked) {
+    const bool decoy = proteins_[hit.protein].decoy;
+    if (++seen[decoy] == NOISE_RANK) ranking.noise[decoy] = hit.score;
+  }
+  ranking.candidates = bestOfEachSide(std::move(ranked), keep, proteins_);
   return ranking;
 }
 

@@ -9,8 +9,15 @@
 // on. The score separates the true protein from chance far better than either
 // signal alone, so that only the best candidate, and those close to it, need
 // the alignment.
+//
+// Targets and decoys are ranked apart, each side with the same shortlist and
+// the same number of candidates kept, so that what the filter lets through
+// is the same for a decoy as for a target: a tie between them or a crowded
+// shortlist favours neither (database order, which puts every target before
+// every decoy, only breaks ties within a side).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,12 +31,19 @@
 namespace tessaline::search {
 
 struct CandidateRanking {
-  std::vector<FilterHit> candidates;  // best first (ties: database order)
-  // What chance reaches: the score of the tenth best protein, 0 when there
-  // are fewer. Repeated sequences are merged before the search, so no two
-  // proteins share a sequence.
-  std::uint32_t noise = 0;
+  // Up to `keep` targets and `keep` decoys, best first (ties: database order).
+  std::vector<FilterHit> candidates;
+  // What chance reaches on each side (index: SearchProtein::decoy): the
+  // score of its tenth best protein, 0 when there are fewer. Repeated
+  // sequences are merged before the search, so no two proteins share a
+  // sequence.
+  std::array<std::uint32_t, 2> noise{};
 };
+
+// The `keep` best hits of the targets and the `keep` best of the decoys,
+// merged best first (ties: database order).
+std::vector<FilterHit> bestOfEachSide(std::vector<FilterHit> hits, std::size_t keep,
+                                      const std::vector<SearchProtein>& proteins);
 
 class CandidateFilter {
  public:
@@ -37,7 +51,7 @@ class CandidateFilter {
   CandidateFilter(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                   const std::vector<NTermForm>& forms, const std::vector<PtmDefinition>& ptms, double ppm);
 
-  // precursorMass: neutral, isotope error already taken off.
+  // precursorMass: neutral, isotope error already taken off; keep: per side.
   CandidateRanking rank(const std::vector<Peak>& peaks, double precursorMass, std::size_t keep,
                         FilterScratch& scratch) const;
 

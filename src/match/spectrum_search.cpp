@@ -16,6 +16,13 @@ constexpr std::size_t MAX_ALIGNED = 3;
 
 }  // namespace
 
+bool decoyWinsTie(const Identification& target, const Identification& decoy) {
+  // Equal E-values (the same score and shifts against the same spectrum)
+  // happen on spectra of absent proteins: a rule that always picked one side
+  // would tilt the competition by half of them.
+  return (target.protein + decoy.protein) % 2 == 1;
+}
+
 SpectrumSearch::SpectrumSearch(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                                const ProteoformMatcher& matcher, const confidence::RandomMatchModel& model,
                                std::size_t candidatesPerSpectrum, std::uint64_t alignmentCells)
@@ -53,33 +60,60 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
   const double mass = spectrum.precursorMasses.front() - isotopeShifts.front() * ISOTOPE_SPACING;
   CandidateRanking ranking = filter_.rank(spectrum.peaks, mass, keep_, scratch);
   result.candidates = std::move(ranking.candidates);
-  if (result.candidates.empty()) return result;
-  const double top = result.candidates.front().score;
-  const double threshold = top - NEAR_FRACTION * (top - std::min<double>(ranking.noise, top));
-  // The alignments of a spectrum fill at most their bound together, and
-  // stop when too little of it is left for a useful one.
-  auto cellsLeft = [&] { return alignmentCells_ - std::min(alignmentCells_, result.stats.cells); };
+  // Targets and decoys are aligned apart, each side with the same rules and
+  // the same bound on the cells its alignments fill, and its best hit kept.
+  std::array<SpectrumResult, 2> sides;
+  for (const bool decoy : {false, true}) {
+    const Side side{decoy, ranking.noise[decoy]};
+    alignSide(spectrum, isotopeShifts, result.candidates, side, result.stats, sides[decoy]);
+  }
+  result.bestTargetLog10EValue = sides[0].bestTargetLog10EValue;
+  result.bestDecoyLog10EValue = sides[1].bestDecoyLog10EValue;
+  const std::optional<Identification>& target = sides[0].best;
+  const std::optional<Identification>& decoy = sides[1].best;
+  const bool decoyWins = decoy && (!target || decoy->log10EValue < target->log10EValue ||
+                                   (decoy->log10EValue == target->log10EValue && decoyWinsTie(*target, *decoy)));
+  SpectrumResult& winner = sides[decoyWins ? 1 : 0];
+  result.best = std::move(winner.best);
+  result.equivalents = std::move(winner.equivalents);
+  return result;
+}
+
+void SpectrumSearch::alignSide(const SearchSpectrum& spectrum, const std::vector<int>& isotopeShifts,
+                               const std::vector<FilterHit>& ranked, Side side, MatchStats& stats,
+                               SpectrumResult& hits) const {
+  const double ppm = matcher_.settings().ppm;
+  std::vector<FilterHit> candidates;
+  for (const FilterHit& hit : ranked) {
+    if (proteins_[hit.protein].decoy == side.decoy) candidates.push_back(hit);
+  }
+  if (candidates.empty()) return;
+  const double top = candidates.front().score;
+  const double threshold = top - NEAR_FRACTION * (top - std::min<double>(side.noise, top));
+  // The alignments of a side fill at most their bound together, and stop
+  // when too little of it is left for a useful one.
+  const std::uint64_t before = stats.cells;
+  auto cellsLeft = [&] { return alignmentCells_ - std::min(alignmentCells_, stats.cells - before); };
   auto spent = [&] { return cellsLeft() < alignmentCells_ / SPENT_FRACTION; };
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size() && !spent(); ++precursor) {
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
     const ChanceLevel chance = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
     std::size_t aligned = 0;
-    for (const FilterHit& hit : result.candidates) {
-      // Proteins behind the filter's best are not aligned. Every sequence is
+    for (const FilterHit& hit : candidates) {
+      // Proteins behind the side's best are not aligned. Every sequence is
       // one protein (repeats are merged, decoys repeat none), so each
       // candidate is aligned at most once.
       if (hit.score < threshold || aligned == MAX_ALIGNED || spent()) break;
       ++aligned;
       std::optional<Identification> id =
-          matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, result.stats,
+          matcher_.match(spectrum, precursor, isotopeShift, proteins_[hit.protein], chance, stats,
                          std::min(MAX_ALIGNMENT_CELLS, cellsLeft()));
       if (!id) continue;
       // Ties go to the earlier precursor, then the better filter rank.
-      offerHit(result, std::move(*id), proteins_, ppm);
+      offerHit(hits, std::move(*id), proteins_, ppm);
     }
   }
-  return result;
 }
 
 }  // namespace tessaline::search

@@ -1,9 +1,12 @@
 // One spectrum against the database and its decoys: the filter ranks
 // candidate proteins, the best and those close to it are aligned, and the
 // proteoform with the smallest E-value over every aligned candidate and
-// precursor is the spectrum's answer.
+// precursor is the spectrum's answer. Targets and decoys are ranked and
+// aligned apart under the same rules and bounds, so that on a spectrum of a
+// protein absent from the database a decoy wins as often as a target.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +23,12 @@
 
 namespace tessaline::search {
 
+// Which side a tie between the best target and the best decoy goes to: a
+// fair coin, the parity of their database positions, so that on spectra of
+// absent proteins ties favour neither side; the same pair always gets the
+// same answer.
+bool decoyWinsTie(const Identification& target, const Identification& decoy);
+
 class SpectrumSearch {
  public:
   // alignmentCells: the cells the alignments of one spectrum fill at most
@@ -33,7 +42,16 @@ class SpectrumSearch {
   SpectrumResult run(const SearchSpectrum& spectrum, FilterScratch& scratch) const;
 
  private:
+  struct Side {
+    bool decoy = false;
+    std::uint32_t noise = 0;  // the filter score chance reaches on this side
+  };
+
   SpectrumResult runOn(const SearchSpectrum& spectrum, FilterScratch& scratch) const;
+  // Offers the hits of the candidates of `ranked` on one side to `hits`;
+  // the cells their alignments fill are added to stats.
+  void alignSide(const SearchSpectrum& spectrum, const std::vector<int>& isotopeShifts,
+                 const std::vector<FilterHit>& ranked, Side side, MatchStats& stats, SpectrumResult& hits) const;
 
   const std::vector<SearchProtein>& proteins_;
   const ProteoformMatcher& matcher_;

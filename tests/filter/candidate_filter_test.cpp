@@ -33,7 +33,7 @@ Outcome rankOf(const CandidateFilter& filter, const SearchSpectrum& spectrum, st
   for (std::size_t r = 0; r < ranking.candidates.size(); ++r) {
     if (ranking.candidates[r].protein == truth) {
       outcome.rank = static_cast<int>(r);
-      outcome.overNoise = static_cast<double>(ranking.candidates[r].score) / std::max(1u, ranking.noise);
+      outcome.overNoise = static_cast<double>(ranking.candidates[r].score) / std::max(1u, ranking.noise[0]);
       break;
     }
   }
@@ -133,6 +133,61 @@ TEST(CandidateFilter, ScratchReuseDoesNotChangeTheRankingAndTiesGoToTheEarlierPr
   EXPECT_EQ(a.candidates[0].protein, 7u);
   EXPECT_EQ(a.candidates[1].protein, 400u);
   EXPECT_EQ(a.candidates[0].score, a.candidates[1].score);
+}
+
+TEST(CandidateFilter, EachSideKeepsItsOwnBestWhateverTheOtherHolds) {
+  // Proteins 0-3 are targets, 4-7 decoys.
+  std::vector<SearchProtein> proteins(8);
+  for (std::size_t p = 0; p < proteins.size(); ++p) {
+    proteins[p].order = p;
+    proteins[p].decoy = p >= 4;
+  }
+  struct Case {
+    const char* name;
+    std::vector<FilterHit> hits;
+    std::size_t keep;
+    std::vector<FilterHit> kept;
+  };
+  const std::vector<Case> cases = {
+      {"targets tied with a decoy do not push it out", {{0, 5}, {1, 5}, {2, 5}, {4, 5}}, 2, {{0, 5}, {1, 5}, {4, 5}}},
+      {"a side's ties go to its earlier protein", {{2, 3}, {1, 3}, {6, 4}, {5, 4}}, 1, {{5, 4}, {1, 3}}},
+      {"the better decoys outrank a weak target", {{7, 9}, {3, 1}, {6, 8}}, 3, {{7, 9}, {6, 8}, {3, 1}}},
+      {"a side with fewer hits than kept keeps them all", {{0, 1}}, 3, {{0, 1}}},
+      {"no hits", {}, 3, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<FilterHit> kept = bestOfEachSide(c.hits, c.keep, proteins);
+    ASSERT_EQ(kept.size(), c.kept.size()) << c.name;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].protein, c.kept[i].protein) << c.name << ", rank " << i;
+      EXPECT_EQ(kept[i].score, c.kept[i].score) << c.name << ", rank " << i;
+    }
+  }
+}
+
+TEST(CandidateFilter, ADecoyTiedWithMoreTargetsThanAreKeptIsKept) {
+  // Twelve copies of protein 7 as targets and one as a decoy all tie (the
+  // search merges copies; here they only make the tie). Ten targets and the
+  // decoy are kept, and chance on each side is read from that side alone.
+  FilterCase c;
+  for (int copies = 0; copies < 13; ++copies) {
+    SearchProtein copy = c.proteins[7];
+    copy.order = c.proteins.size();
+    copy.decoy = copies == 12;
+    c.proteins.push_back(copy);
+  }
+  const FragmentIndex index(c.proteins, ALL_FORMS);
+  const CandidateFilter filter(c.proteins, index, ALL_FORMS, testing::commonPtms(c.config), 10.0);
+  const auto form = testing::proteoformOf(c.proteins[7], testing::proteoformKinds()[0], c.random);
+  const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.3, 50);
+  FilterScratch scratch;
+  const CandidateRanking ranking = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, scratch);
+  ASSERT_EQ(ranking.candidates.size(), 11u);
+  const FilterHit& decoy = ranking.candidates.back();
+  EXPECT_EQ(decoy.protein, c.proteins.size() - 1);
+  EXPECT_EQ(decoy.score, ranking.candidates.front().score);
+  EXPECT_EQ(ranking.noise[0], decoy.score);
+  EXPECT_EQ(ranking.noise[1], 0u);
 }
 
 TEST(CandidateFilter, NothingToRankGivesNoCandidates) {

@@ -95,5 +95,45 @@ TEST_F(SpectrumSearchTest, TheAlignmentsOfASpectrumFillNoMoreThanItsBound) {
   EXPECT_EQ(spent.stats.cells, one.stats.cells);
 }
 
+TEST(SpectrumSearchSides, ADecoyIsAlignedBesideTheTargetsThatOutrankItAndTiesGoByParity) {
+  // The decoy is a copy of the true protein (decoys repeat no target in a
+  // search; here the copy makes a tie), behind three targets that differ from
+  // the truth only in their last residue and score about as well: the
+  // candidates aligned per spectrum are spent on targets unless each side has
+  // its own. The tie between the truth (position 4) and its copy goes to the
+  // decoy when the sum of their positions is odd, to the truth when even.
+  struct Case {
+    const char* name;
+    int targetsBeforeTheDecoy;  // beyond the truth's three near copies
+    bool decoyWins;
+  };
+  for (const Case& c : {Case{"odd sum", 0, true}, Case{"even sum", 1, false}}) {
+    const Config config = searchConfig({});
+    std::mt19937 random{29};
+    std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30 + c.targetsBeforeTheDecoy);
+    const SearchProtein truth = proteins[4];
+    for (int copy = 0; copy < 4; ++copy) {
+      SearchProtein protein = truth;
+      protein.order = proteins.size();
+      protein.decoy = copy == 3;
+      if (!protein.decoy) protein.sequence.back() = protein.sequence.back() == 'W' ? 'Y' : 'W';
+      protein.prefixMasses = prefixMassesOf(protein.sequence, config);
+      proteins.push_back(protein);
+    }
+    const SearchSettings settings;
+    const FragmentIndex index{proteins, settings.nTermForms};
+    const confidence::RandomMatchModel model = randomMatchModelFor(proteins, settings);
+    const ProteoformMatcher matcher{config, testing::commonPtms(config), settings, model};
+    const SpectrumSearch search(proteins, index, matcher, model, settings.candidates);
+    FilterScratch scratch;
+    const auto form = testing::proteoformOf(truth, testing::proteoformKinds()[0], random);
+    const SpectrumResult result =
+        search.run(tessaline::testing::syntheticSpectrum(form, random, 0.5, 20), scratch);
+    ASSERT_TRUE(result.best && result.bestTargetLog10EValue && result.bestDecoyLog10EValue) << c.name;
+    EXPECT_EQ(*result.bestDecoyLog10EValue, *result.bestTargetLog10EValue) << c.name;
+    EXPECT_EQ(result.best->protein, c.decoyWins ? proteins.size() - 1 : truth.order) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tessaline::search

@@ -229,7 +229,7 @@ def search(binary, fasta, stem, reuse, extra):
     out = stem + ".out"
     if not (reuse and os.path.exists(os.path.join(out, "prsms.tsv"))):
         command = ["nice", "-n", "10", binary, stem + ".msalign", fasta, "-o", out, "--force",
-                   "--threads", "1", "-q", "--max-general", "1", "--n-term", N_TERM_FORMS,
+                   "--threads", "2", "-q", "--max-general", "1", "--n-term", N_TERM_FORMS,
                    "--fdr", str(FDR)] + extra
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
     return read_tsv(os.path.join(out, "prsms.tsv"))

@@ -377,7 +377,7 @@ def main(argv):
              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     exact_all = True
     for source in args.sources.split(","):
-        for size in [int(s) for s in args.sizes.split(",")]:
+        for size in [int(s) for s in args.sizes.split(",") if s]:
             total = {}
             for seed in seeds:
                 fasta, stem = build(args.work, source, size, seed, args.spectra)

@@ -55,9 +55,9 @@ TEST(SearchInputs, SelenocysteineAndPyrrolysineWeighTheirMasses) {
   const Config config = searchConfig({});
   EXPECT_EQ(config.labelToIndex("U"), NUM_RESIDUE_INDICES);
   EXPECT_EQ(config.labelToIndex("O"), NUM_RESIDUE_INDICES + 1);
-  const Config spec = testing::tablesOnly();
-  EXPECT_EQ(spec.indexOfChar('U'), NO_INDEX);
-  EXPECT_EQ(spec.labelToIndex("O"), -1);
+  const Config tablesAlone = testing::tablesOnly();
+  EXPECT_EQ(tablesAlone.indexOfChar('U'), NO_INDEX);
+  EXPECT_EQ(tablesAlone.labelToIndex("O"), -1);
 }
 
 TEST(SearchInputs, ARepeatedSequenceIsSearchedOnceAndItsDecoyFollowsTheTargets) {

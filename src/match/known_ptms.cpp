@@ -47,9 +47,12 @@ KnownPtms::KnownPtms(const std::vector<PtmDefinition>& ptms) : ptms_(ptms) {
     members_[c].push_back(static_cast<int>(i));
     classOf_.push_back(static_cast<int>(c));
   }
-  const std::size_t pairs = classes_.size() * (classes_.size() + 1) / 2;
-  if (classes_.size() + pairs > MAX_KNOWN_COMBINATIONS) maxPerStep_ = 1;
-  combinations_ = classes_.size() + (maxPerStep_ == 2 ? pairs : 0);
+  if (combinations() > MAX_KNOWN_COMBINATIONS) maxPerStep_ = 1;
+}
+
+std::size_t KnownPtms::combinations() const {
+  const std::size_t pairs = maxPerStep_ == 2 ? classes_.size() * (classes_.size() + 1) / 2 : 0;
+  return classes_.size() + pairs;
 }
 
 std::vector<int> KnownPtms::membersOn(const PtmCombination& combination, const ResidueCounts& stretch) const {

@@ -40,7 +40,7 @@ class KnownPtms {
   int maxPerStep() const { return maxPerStep_; }
   // How many combinations the aligner is given: the singles, and the pairs
   // when maxPerStep() is 2.
-  std::size_t combinations() const { return combinations_; }
+  std::size_t combinations() const;
 
   // The search's PTMs (indices into its list) that a combination of classes
   // stands for on a stretch of residues with these counts: of the members'
@@ -56,7 +56,6 @@ class KnownPtms {
   std::vector<std::vector<int>> members_;
   std::vector<PtmDefinition> classes_;
   int maxPerStep_ = 2;
-  std::size_t combinations_ = 0;
 };
 
 }  // namespace tessaline::search

@@ -17,7 +17,9 @@ Sources (each built from its seed alone, reproducibly):
   noise    the peaks of a simulated spectrum replaced by as many random masses below the
            precursor, the precursor mass kept.
 Database sizes: a random subset of that many E. coli proteins (of those kept, for heldout);
-the human source, the variant source and the noise source use the same subsets.
+the human source, the variant source and the noise source use the same subsets. A size
+larger than the proteome (20000) adds synthetic relatives of the kept proteins (15-50 %
+of residues substituted, a third truncated or extended: see relatives()).
 
 Measures per source and database size, over the null-only runs (--seeds):
   decoy-win fraction: spectra whose best hit is a decoy, among those with a hit;
@@ -95,7 +97,31 @@ def database(source, size, seed):
     if size < len(kept):
         rng = random.Random(seed * 104729 + size)
         kept = [kept[i] for i in sorted(rng.sample(range(len(kept)), size))]
+    elif size > len(kept):
+        kept = kept + relatives(kept, size - len(kept), seed)
     return kept, held
+
+
+def relatives(entries, count, seed):
+    """`count` synthetic relatives of `entries`, standing in for paralogs, isoforms and
+    related species in a large database: a copy of a random entry with 15-50 % of its
+    residues substituted (drawn from the entries' own composition), a third of them also
+    truncated or extended at one end by up to a fifth of their length."""
+    rng = random.Random(seed * 15485863 + count)
+    pool = "".join(seq for _, seq in entries)
+    out = []
+    for i in range(count):
+        acc, seq = entries[rng.randrange(len(entries))]
+        rate = rng.uniform(0.15, 0.5)
+        residues = [rng.choice(pool) if k > 0 and rng.random() < rate else c for k, c in enumerate(seq)]
+        if rng.random() < 1.0 / 3 and len(residues) > 20:
+            change = rng.randint(1, max(1, len(residues) // 5))
+            if rng.random() < 0.5:
+                residues = residues[:len(residues) - change]
+            else:
+                residues += [rng.choice(pool) for _ in range(change)]
+        out.append(("REL%05d_%s" % (i + 1, acc), "".join(residues)))
+    return out
 
 
 def substituted(rng, sequence, position):

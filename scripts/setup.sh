@@ -4,7 +4,7 @@
 # again: when everything is there it prints one line and changes nothing. Runs
 # apt-get as root, or through sudo.
 #
-#   scripts/setup.sh [--tests]
+#   scripts/setup.sh [--tests | --bench]
 set -euo pipefail
 
 # The Debian packages to build and test. New build dependencies go here, one
@@ -29,11 +29,19 @@ TEST_PACKAGES=(
   snakemake
 )
 
+# What the benchmarks in bench/ need besides: TopPIC and TopFD, the peers they
+# are compared with, and Debian's matplotlib for their plots.
+BENCH_PACKAGES=(
+  toppic
+  python3-matplotlib
+)
+
 case "${1:-}" in
   --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  --bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
   "") ;;
   *)
-    echo "usage: scripts/setup.sh [--tests]" >&2
+    echo "usage: scripts/setup.sh [--tests | --bench]" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README against the tree: the first Quick start command builds every tool
 # that the README then runs from build/, and the README names every package
-# scripts/setup.sh installs (with and without --tests). Nothing is built.
+# scripts/setup.sh installs (with and without --tests or --bench). Nothing is built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -40,7 +40,7 @@ fi
 
 # The packages of scripts/setup.sh, from its two lists, each named in the
 # README's paragraph on the script.
-packages=$(sed -n '/^\(TEST_\)\?PACKAGES=(/,/^)/p' scripts/setup.sh | grep -v '^\(TEST_\)\?PACKAGES=(\|^)\|^ *#' | tr -d ' ')
+packages=$(sed -n '/^\(TEST_\|BENCH_\)\?PACKAGES=(/,/^)/p' scripts/setup.sh | grep -v '^\(TEST_\|BENCH_\)\?PACKAGES=(\|^)\|^ *#' | tr -d ' ')
 paragraph=$(sed -n '/^`scripts\/setup\.sh` installs/,/^$/p' README.md)
 if [ -z "$packages" ] || [ -z "$paragraph" ]; then
   echo "README: the packages of scripts/setup.sh or the README's paragraph on them not found"

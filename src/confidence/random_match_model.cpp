@@ -41,8 +41,8 @@ double logPoissonTail(double lambda, int k) {
 RandomMatchModel::RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants,
                                    std::size_t shiftCountsTried)
     : residueMasses_(std::move(residueMasses)),
-      logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins))) +
-                   std::log(static_cast<double>(std::max<std::size_t>(1, shiftCountsTried)))),
+      logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins)))),
+      logShiftCounts_(std::log(static_cast<double>(std::max<std::size_t>(1, shiftCountsTried)))),
       constants_(constants) {}
 
 double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const {
@@ -78,7 +78,7 @@ double RandomMatchModel::log10EValue(int score, int unexplained, int known, doub
   const double logCuts = std::log(static_cast<double>(std::max<std::size_t>(1, cuts)));
   // A spectrum no ladder met still meets one ladder in more than a thousand.
   lambda = std::max(lambda, 1.0 / LADDERS);
-  const double logE = logProteins_ + constants_.base + constants_.perLogCut * logCuts +
+  const double logE = constants_.perLogProtein * logProteins_ + logShiftCounts_ + constants_.base + constants_.perLogCut * logCuts +
                       constants_.perUnexplainedShift * unexplained + constants_.perKnownUnit * known +
                       constants_.tailWeight * logPoissonTail(lambda, score);
   return logE / std::log(10.0);

@@ -10,16 +10,19 @@
 //
 // The best proteoform of a protein is the best of many ladders (every start
 // and end, every place and mass of an unexplained shift, every site of a known
-// PTM), and the database offers many proteins; and chance matches come in runs
-// (a protein shares short stretches of sequence with the one that made the
-// spectrum), which makes the tail heavier than a Poisson's. So the E-value of
-// a score S with g unexplained shifts and s known PTM units is
+// PTM); and chance matches come in runs (a protein shares short stretches of
+// sequence with the one that made the spectrum), which makes the tail heavier
+// than a Poisson's. The database offers many proteins, but the search aligns
+// only the few its filter ranks first, and on a spectrum of an absent protein
+// the filter's ranking is nearly chance: the best chance score grows with the
+// database far more slowly than the number of proteins. So the E-value of a
+// score S with g unexplained shifts and s known PTM units is
 //
-//   ln E = ln N + ln T + a0 + a1 ln K + ag g + as s + b ln Pr[Poisson(lambda) >= S]
+//   ln E = c ln N + ln T + a0 + a1 ln K + ag g + as s + b ln Pr[Poisson(lambda) >= S]
 //
 // with N the target proteins, T the pairs of shift counts tried (the answer is
-// the most significant of them) and K the cut masses; a0, a1, ag, as and b
-// fitted once on spectra of proteins absent from the database
+// the most significant of them) and K the cut masses; a0, a1, ag, as, b and c
+// fitted once on spectra of proteins absent from databases of several sizes
 // (doc/confidence-model.md). It depends on the spectrum and the database only.
 #pragma once
 
@@ -42,6 +45,7 @@ struct ModelConstants {
   double perUnexplainedShift = 0.0;  // ag
   double perKnownUnit = 0.0;         // as
   double tailWeight = 1.0;           // b
+  double perLogProtein = 1.0;        // c
 };
 
 class RandomMatchModel {
@@ -62,7 +66,8 @@ class RandomMatchModel {
 
  private:
   std::vector<double> residueMasses_;
-  double logProteins_;  // and of the shift counts tried
+  double logProteins_;
+  double logShiftCounts_;
   ModelConstants constants_;
 };
 

@@ -8,12 +8,11 @@
 namespace tessaline::search {
 namespace {
 
-// Fitted on simulated spectra of proteins absent from the database (E. coli
-// proteome, human proteins' spectra; doc/confidence-model.md). The first is
-// a0 less the logs of the 4,350 distinct E. coli sequences and of the 6 pairs
-// of shift counts (up to 1 unexplained shift, 2 known PTM units) it was
-// fitted with.
-confidence::ModelConstants fittedConstants() { return {2.2 - 8.378 - std::log(6.0), -0.714, 4.665, 3.611, 0.483}; }
+// Fitted once on simulated spectra of proteins absent from the database
+// (doc/confidence-model.md): a1, ag and as on human proteins' spectra against
+// the E. coli proteome; a0, b and c then on human proteins' spectra and on
+// pure noise against 30, 300 and 4,401 E. coli proteins together.
+confidence::ModelConstants fittedConstants() { return {0.555, -0.714, 4.665, 3.611, 0.543, 0.05}; }
 
 }  // namespace
 

@@ -99,6 +99,33 @@ TEST(RandomMatchModel, TheLogCutTermWorkedByHand) {
   }
 }
 
+TEST(RandomMatchModel, TheDatabaseCountsByItsExponent) {
+  // E grows as N^c: ten times the proteins add c to log10 E.
+  struct Case {
+    const char* name;
+    double perLogProtein;
+    double expectedLog10Ratio;
+  } cases[] = {
+      {"c = 1: every protein a full chance", 1.0, 1.0},
+      {"c = 0.5: ten times the proteins, sqrt(10) times the E-value", 0.5, 0.5},
+      {"c = 0.05: the database hardly counts", 0.05, 0.05},
+      {"c = 0: the database does not count", 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    const ModelConstants constants{0.0, 0.0, 0.0, 0.0, 1.0, c.perLogProtein};
+    const RandomMatchModel small(std::vector<double>(10, 100.0), 100, constants);
+    const RandomMatchModel large(std::vector<double>(10, 100.0), 1000, constants);
+    EXPECT_NEAR(large.log10EValue(10, 0, 0, 3.0, 400) - small.log10EValue(10, 0, 0, 3.0, 400), c.expectedLog10Ratio,
+                1e-12)
+        << c.name;
+    // The shift counts tried are counted in full whatever c is.
+    const RandomMatchModel sixPairs(std::vector<double>(10, 100.0), 100, constants, 6);
+    EXPECT_NEAR(sixPairs.log10EValue(10, 0, 0, 3.0, 400) - small.log10EValue(10, 0, 0, 3.0, 400), std::log10(6.0),
+                1e-12)
+        << c.name;
+  }
+}
+
 TEST(RandomMatchModel, EValuesGrowWithTheDatabaseAndFallWithTheScore) {
   const ModelConstants constants{0.0, 0.0, 2.0, 1.0, 1.0};
   const RandomMatchModel small(std::vector<double>(10, 100.0), 100, constants);

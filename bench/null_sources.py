@@ -2,10 +2,10 @@
 """Spectra of proteins that are not in the searched database ("null" spectra), from four
 sources, and how tessaline-search's competition and E-values behave on them.
 
-  null_sources.py [--sources human,heldout,variant,noise] [--sizes 30,300,4401]
-                  [--seeds 101,102] [--spectra 500] [--mixed-seeds 201,...] [--mixed-spectra 300]
+  null_sources.py [--sources human,heldout,variant,noise] [--sizes 30,300,4401,20000]
+                  [--seeds 101,102] [--spectra 250] [--mixed-seeds 201,...] [--mixed-spectra 300]
                   [--tessaline build/tessaline-search] [--work bench/work/null]
-                  [--label NAME] [--results FILE] [--plots DIR] [--reuse]
+                  [--label NAME] [--results FILE] [--plots DIR] [--reuse] [--toppic]
 
 Sources (each built from its seed alone, reproducibly):
   human    proteins of the human list (none of them in the E. coli database);
@@ -13,7 +13,9 @@ Sources (each built from its seed alone, reproducibly):
            searched FASTA and the spectra are simulated from the removed proteins (their
            paralogs stay in the database);
   variant  single-residue variants of database proteins, the substituted residue inside the
-           proteoform's span (a spectrum whose span misses it is simulated again);
+           proteoform's span (a spectrum whose span misses it is simulated again); a hit on
+           the parent counts as false only without a shift that takes up the substitution
+           (an unexplained shift, or a known PTM the true proteoform does not carry);
   noise    the peaks of a simulated spectrum replaced by as many random masses below the
            precursor, the precursor mass kept.
 Database sizes: a random subset of that many E. coli proteins (of those kept, for heldout);
@@ -47,6 +49,7 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True
+import search_compare as sc  # noqa: E402
 import simulate_run as sim  # noqa: E402
 from portable_paths import open_results, portable  # noqa: E402
 
@@ -287,6 +290,15 @@ def identity(a, b):
     return sum(bl.size for bl in blocks) / max(len(a), len(b))
 
 
+def ptm_names(text):
+    """The known PTMs of a specific_shifts or truth ptms field, as a sorted list of names."""
+    names = []
+    for item in text.split(";"):
+        if item and item not in ("NA", "-"):
+            names += item.split("@")[0].split("+")
+    return sorted(names)
+
+
 def kind_of(row, truth, sequences):
     """correct, homolog (near-identical or the variant's parent with a shift), or false."""
     if row.get("decoy", "0") == "1":
@@ -300,8 +312,12 @@ def kind_of(row, truth, sequences):
         if acc == truth["protein"] or (hit_span == true_span and hit_span):
             return "correct"
     if truth["protein"].startswith("VAR_") and acc == truth["protein"][4:]:
+        # The parent is false only as it is (no shift takes up the substitution: no unexplained
+        # shift and the known PTMs of the true proteoform, no more). A known PTM of the
+        # substitution's mass (A->V is Dimethyl's C2H4) explains it as well as a shift does.
         shifted = row.get("general_shifts", "") not in ("", "NA", "-")
-        return "homolog" if shifted else "false"
+        return "homolog" if shifted or ptm_names(row.get("specific_shifts", "")) != ptm_names(
+            truth.get("ptms", "")) else "false"
     if truth["protein"] != "NOISE" and identity(true_span, hit_span) >= HOMOLOG_IDENTITY:
         return "homolog"
     return "false"
@@ -319,7 +335,8 @@ def best_target_e(row):
 
 def null_measures(rows, truths, sequences):
     m = {"spectra": len(truths), "hits": 0, "decoy": 0, "homolog": 0, "false": 0, "exact": True,
-         "at": {x: 0 for x in CALIBRATION_POINTS}, "winner_at": {x: 0 for x in CALIBRATION_POINTS}}
+         "at": {x: 0 for x in CALIBRATION_POINTS}, "winner_at": {x: 0 for x in CALIBRATION_POINTS},
+         "e_values": []}
     for row in rows:
         truth = truths.get(row["spectrum_id"])
         if truth is None:
@@ -330,12 +347,45 @@ def null_measures(rows, truths, sequences):
         e, exact = best_target_e(row)
         m["exact"] = m["exact"] and exact
         winner = num(row.get("e_value"))
+        if e is not None and kind != "homolog":
+            m["e_values"].append(e)
         for x in CALIBRATION_POINTS:
             if e is not None and e <= x and kind != "homolog":
                 m["at"][x] += 1
             if winner is not None and winner <= x and kind != "homolog":
                 m["winner_at"][x] += 1
     return m
+
+
+def toppic_rows(stem, fasta, threads, reuse):
+    """TopPIC's identifications on a run, as prsms rows (protein, first and last residue), run in
+    STEM.toppic/ (-s 1 -l, ETD, its own FDR cut-off of FDR at both levels) unless reused."""
+    d = stem + ".toppic"
+    if not (reuse and sc.toppic_table(d)):
+        d = sc.scratch(os.path.dirname(stem), os.path.basename(d), fasta, stem + ".msalign")
+        with open(os.path.join(d, "toppic.stdout"), "w") as out:
+            subprocess.run(["nice", "-n", "10"] + sc.toppic_command("s1l", threads, 10.0, FDR), cwd=d,
+                           stdout=out, stderr=subprocess.STDOUT, check=True)
+    best = {}
+    for row in sc.read_toppic_prsms(sc.toppic_table(d)):
+        e = num(row.get("E-value")) or float("inf")
+        sid = row.get("Spectrum ID", "")
+        if sid not in best or e < best[sid][0]:
+            best[sid] = (e, row)
+    return [{"spectrum_id": sid, "protein": row.get("Protein accession", ""), "decoy": "0",
+             "first_residue": row.get("First residue", "0"), "last_residue": row.get("Last residue", "0"),
+             "q_value": "0"} for sid, (_, row) in best.items()]
+
+
+def mixed_curve(rows, truths, sequences):
+    """(q-value, kind) of every target hit, best first."""
+    out = []
+    for row in rows:
+        q = num(row.get("q_value"))
+        if q is None or row.get("decoy", "0") == "1":
+            continue
+        out.append((q, kind_of(row, truths[row["spectrum_id"]], sequences)))
+    return sorted(out, key=lambda t: t[0])
 
 
 def mixed_measures(rows, truths, sequences):
@@ -356,9 +406,12 @@ def mixed_measures(rows, truths, sequences):
 
 def add(total, m):
     if not total:
-        return {k: (dict(v) if isinstance(v, dict) else v) for k, v in m.items()}
+        return {k: (dict(v) if isinstance(v, dict) else list(v) if isinstance(v, list) else v)
+                for k, v in m.items()}
     for k, v in m.items():
-        if isinstance(v, dict):
+        if isinstance(v, list):
+            total[k] += v
+        elif isinstance(v, dict):
             for x in v:
                 total[k][x] += v[x]
         elif isinstance(v, bool):
@@ -370,6 +423,68 @@ def add(total, m):
 
 def pct(a, b):
     return "%.1f %%" % (100.0 * a / b) if b else "-"
+
+
+# ---------------------------------------------------------------- plots
+
+def load_pyplot():
+    """matplotlib's pyplot (Debian's python3-matplotlib, scripts/setup.sh --bench), or None."""
+    dist = "/usr/lib/python3/dist-packages"
+    if os.path.isdir(os.path.join(dist, "matplotlib")) and dist not in sys.path:
+        sys.path.append(dist)
+    try:
+        import matplotlib
+    except ImportError:
+        return None
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    return plt
+
+
+def plot_calibration(plt, path, source, cells):
+    """Fraction of null spectra whose best target E-value is <= x, against x, per database size."""
+    fig, ax = plt.subplots(figsize=(6, 5.5))
+    grid = [10 ** (k / 20.0) for k in range(-80, 21)]
+    ax.fill_between(grid, [x / 2 for x in grid], [min(1.0, 2 * x) for x in grid], color="0.9",
+                    label="within 2x of x")
+    ax.plot(grid, [1 - math.exp(-x) for x in grid], color="grey", linewidth=0.8, label="calibrated")
+    for size, (values, spectra) in sorted(cells.items()):
+        ys = [sum(1 for e in values if e <= x) / spectra for x in grid]
+        ax.plot(grid, [max(y, 1e-4) for y in ys], label="%d proteins (%d spectra)" % (size, spectra))
+    ax.set_xscale("log")
+    ax.set_yscale("log")
+    ax.set_xlim(1e-4, 10)
+    ax.set_ylim(1e-3, 1.05)
+    ax.set_xlabel("E-value x")
+    ax.set_ylabel("fraction of null spectra, best target E <= x")
+    ax.set_title("Null source: %s" % source)
+    ax.legend(fontsize=8, loc="lower right")
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+    plt.close(fig)
+
+
+def plot_mixed(plt, path, curves):
+    """Identifications against their true FDP as the q-value cut-off moves, per source and seed."""
+    fig, ax = plt.subplots(figsize=(6.5, 5))
+    for label, curve in curves:
+        xs, ys = [], []
+        correct = false = 0
+        for q, kind in curve:
+            if q > 0.05:
+                break
+            correct += kind == "correct"
+            false += kind == "false"
+            xs.append(false / max(1, correct + false))
+            ys.append(correct)
+        ax.plot(xs, ys, label=label, linewidth=1)
+    ax.axvline(0.01, color="grey", linewidth=0.8, linestyle=":")
+    ax.set_xlabel("true false-discovery proportion (q-value cut-off up to 0.05)")
+    ax.set_ylabel("correct identifications")
+    ax.legend(fontsize=7)
+    fig.tight_layout()
+    fig.savefig(path, dpi=90)
+    plt.close(fig)
 
 
 def parse_args(argv):
@@ -386,7 +501,10 @@ def parse_args(argv):
     p.add_argument("--work", default=os.path.join(BENCH, "work", "null"))
     p.add_argument("--label", default="")
     p.add_argument("--results", default=None)
+    p.add_argument("--plots", default=None, help="folder for the calibration and FDP plots")
     p.add_argument("--reuse", action="store_true")
+    p.add_argument("--toppic", action="store_true",
+                   help="run TopPIC 1.5.3 (-s 1 -l, 2 threads) on the first mixed seed of each source")
     return p.parse_args(argv)
 
 
@@ -402,7 +520,11 @@ def main(argv):
              "best target E <= 0.01 | <= 0.05 | <= 0.1 | winner E <= 0.01 | <= 0.05 | <= 0.1 |",
              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     exact_all = True
+    plt = load_pyplot() if args.plots else None
+    if args.plots and plt is None:
+        say("no matplotlib (scripts/setup.sh --bench installs it): no plots")
     for source in args.sources.split(","):
+        cells = {}
         for size in [int(s) for s in args.sizes.split(",") if s]:
             total = {}
             for seed in seeds:
@@ -413,11 +535,16 @@ def main(argv):
                 total = add(total, null_measures(rows, read_truth(stem), sequences))
             exact_all = exact_all and total["exact"]
             n = total["spectra"] - total["homolog"]
+            cells[size] = (total["e_values"], n)
             lines.append("| %s | %d | %d | %d | %s | %d | %s | %s | %s | %s | %s | %s |" % (
                 source, len(sequences), total["spectra"], total["hits"],
                 pct(total["decoy"], total["hits"] - total["homolog"]), total["homolog"],
                 *[pct(total["at"][x], n) for x in CALIBRATION_POINTS],
                 *[pct(total["winner_at"][x], n) for x in CALIBRATION_POINTS]))
+        if plt is not None:
+            name = "null-calibration-%s.png" % source
+            plot_calibration(plt, os.path.join(args.plots, name), source, cells)
+            say("plot %s" % name)
     lines += ["", "Winner: the better of the best target and the best decoy; calibrated E-values put "
               "about 2x of the spectra at winner E <= x."]
     if not exact_all:
@@ -428,6 +555,7 @@ def main(argv):
                   "identifications at q <= %.2f." % (args.mixed_spectra, FDR), "",
                   "| source | seed | correct | false | homolog | true FDP |",
                   "|---|---:|---:|---:|---:|---:|"]
+        curves = []
         for source in ("human", "heldout"):
             if source not in args.sources.split(","):
                 continue
@@ -437,10 +565,21 @@ def main(argv):
                 say("searching %s" % os.path.basename(stem))
                 rows = search(args.tessaline, fasta, stem, args.reuse, extra)
                 c, f, h = mixed_measures(rows, read_truth(stem), dict(sim.read_fasta(fasta)))
+                curves.append(("%s, seed %d" % (source, seed),
+                               mixed_curve(rows, read_truth(stem), dict(sim.read_fasta(fasta)))))
                 pooled = [pooled[0] + c, pooled[1] + f, pooled[2] + h]
                 lines.append("| %s | %d | %d | %d | %d | %s |" % (source, seed, c, f, h, pct(f, c + f)))
+                if args.toppic and seed == mixed[0]:
+                    say("TopPIC on %s" % os.path.basename(stem))
+                    c2, f2, h2 = mixed_measures(toppic_rows(stem, fasta, 2, args.reuse), read_truth(stem),
+                                                dict(sim.read_fasta(fasta)))
+                    lines.append("| %s (TopPIC 1.5.3 -s 1 -l) | %d | %d | %d | %d | %s |"
+                                 % (source, seed, c2, f2, h2, pct(f2, c2 + f2)))
             lines.append("| %s | pooled | %d | %d | %d | %s |" % (source, *pooled,
                                                                    pct(pooled[1], pooled[0] + pooled[1])))
+    if mixed and plt is not None:
+        plot_mixed(plt, os.path.join(args.plots, "null-mixed-fdp.png"), curves)
+        say("plot null-mixed-fdp.png")
     text = "\n".join(lines) + "\n"
     print(portable(text))
     if args.results:

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "confidence/ladder_excess.h"
+
 namespace tessaline::confidence {
 namespace {
 
@@ -43,7 +45,19 @@ RandomMatchModel::RandomMatchModel(std::vector<double> residueMasses, std::size_
     : residueMasses_(std::move(residueMasses)),
       logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins)))),
       logShiftCounts_(std::log(static_cast<double>(std::max<std::size_t>(1, shiftCountsTried)))),
-      constants_(constants) {}
+      constants_(constants) {
+  distinctResidues_ = residueMasses_;
+  std::sort(distinctResidues_.begin(), distinctResidues_.end());
+  // I and L, and a residue with a fixed modification that weighs another's,
+  // are one mass.
+  distinctResidues_.erase(std::unique(distinctResidues_.begin(), distinctResidues_.end(),
+                                      [](double a, double b) { return b - a < 1e-6; }),
+                          distinctResidues_.end());
+}
+
+double RandomMatchModel::ladderExcessOf(const std::vector<CutMass>& cuts) const {
+  return ladderExcess(cuts, distinctResidues_);
+}
 
 double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const {
   const std::size_t total = residueMasses_.size();
@@ -74,12 +88,13 @@ double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, doubl
   return static_cast<double>(matched) / LADDERS;
 }
 
-double RandomMatchModel::log10EValue(int score, int unexplained, int known, double lambda, std::size_t cuts) const {
+double RandomMatchModel::log10EValue(int score, int unexplained, int known, double lambda, std::size_t cuts,
+                                     double ladders) const {
   const double logCuts = std::log(static_cast<double>(std::max<std::size_t>(1, cuts)));
   // A spectrum no ladder met still meets one ladder in more than a thousand.
   lambda = std::max(lambda, 1.0 / LADDERS);
   const double logE = constants_.perLogProtein * logProteins_ + logShiftCounts_ + constants_.base + constants_.perLogCut * logCuts +
-                      constants_.perUnexplainedShift * unexplained + constants_.perKnownUnit * known +
+                      constants_.perUnexplainedShift * unexplained + constants_.perKnownUnit * known + constants_.perLadderExcess * ladders +
                       constants_.tailWeight * logPoissonTail(lambda, score);
   return logE / std::log(10.0);
 }

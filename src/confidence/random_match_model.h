@@ -18,10 +18,12 @@
 // database far more slowly than the number of proteins. So the E-value of a
 // score S with g unexplained shifts and s known PTM units is
 //
-//   ln E = c ln N + ln T + a0 + a1 ln K + ag g + as s + b ln Pr[Poisson(lambda) >= S]
+//   ln E = c ln N + ln T + a0 + a1 ln K + ag g + as s + d X
+//          + b ln Pr[Poisson(lambda) >= S]
 //
 // with N the target proteins, T the pairs of shift counts tried (the answer is
-// the most significant of them) and K the cut masses; a0, a1, ag, as, b and c
+// the most significant of them), K the cut masses and X the spectrum's ladder
+// excess (ladder_excess.h); a0, a1, ag, as, b, c and d
 // fitted once on spectra of proteins absent from databases of several sizes
 // (doc/confidence-model.md). It depends on the spectrum and the database only.
 #pragma once
@@ -29,15 +31,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "confidence/cut_mass.h"
+
 namespace tessaline::confidence {
 
 // log Pr[Poisson(lambda) >= k], accurate far into the tail.
 double logPoissonTail(double lambda, int k);
-
-struct CutMass {
-  double mass = 0.0;
-  double tolerance = 0.0;
-};
 
 struct ModelConstants {
   double base = 0.0;                 // a0
@@ -46,6 +45,7 @@ struct ModelConstants {
   double perKnownUnit = 0.0;         // as
   double tailWeight = 1.0;           // b
   double perLogProtein = 1.0;        // c
+  double perLadderExcess = 0.0;      // d
 };
 
 class RandomMatchModel {
@@ -60,12 +60,19 @@ class RandomMatchModel {
   // from 0 to residueMass (the precursor less water). cuts: ascending by mass.
   double expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const;
 
+  // How much of the spectrum is fragment ladders (ladder_excess.h), over the
+  // distinct residue masses of the decoys. cuts: ascending by mass.
+  double ladderExcessOf(const std::vector<CutMass>& cuts) const;
+
   // log10 of the E-value of `score` cuts explained with `unexplained` shifts
-  // and `known` PTM units, for a spectrum with `cuts` cut masses.
-  double log10EValue(int score, int unexplained, int known, double lambda, std::size_t cuts) const;
+  // and `known` PTM units, for a spectrum with `cuts` cut masses and the
+  // ladder excess `ladders`.
+  double log10EValue(int score, int unexplained, int known, double lambda, std::size_t cuts,
+                     double ladders = 0.0) const;
 
  private:
   std::vector<double> residueMasses_;
+  std::vector<double> distinctResidues_;
   double logProteins_;
   double logShiftCounts_;
   ModelConstants constants_;

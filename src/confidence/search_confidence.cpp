@@ -9,10 +9,17 @@ namespace tessaline::search {
 namespace {
 
 // Fitted once on simulated spectra of proteins absent from the database
-// (doc/confidence-model.md): a1, ag and as on human proteins' spectra against
-// the E. coli proteome; a0, b and c then on human proteins' spectra and on
-// pure noise against 30, 300 and 4,401 E. coli proteins together.
-confidence::ModelConstants fittedConstants() { return {0.555, -0.714, 4.665, 3.611, 0.543, 0.05}; }
+// (doc/confidence-model.md): a1 and the costs of a shift on human proteins'
+// spectra against the E. coli proteome; a0, b, c and d then on human
+// proteins' spectra and on pure noise against 30, 300 and 4,401 E. coli
+// proteins together. The costs of an unexplained shift and of a known PTM
+// unit stay in proportion to the tail weight, as they were fitted (4.665 and
+// 3.611 at 0.483): the choice of shift counts compares them with the tail
+// alone, so it is the same whatever the tail weight.
+confidence::ModelConstants fittedConstants() {
+  constexpr double TAIL = 0.70;
+  return {-0.22, -0.714, TAIL * 4.665 / 0.483, TAIL * 3.611 / 0.483, TAIL, 0.08, 2.45};
+}
 
 }  // namespace
 

@@ -11,7 +11,7 @@ ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, double precursorMass, 
   for (const CutCandidate& cut : cutCandidates(peaks, {precursorMass, 0.0, ppm})) {
     if (cut.weight != 0.0f) masses.push_back({cut.cutMass, cut.tolerance});
   }
-  return {model.expectedMatches(masses, precursorMass - WATER_MASS), masses.size()};
+  return {model.expectedMatches(masses, precursorMass - WATER_MASS), masses.size(), model.ladderExcessOf(masses)};
 }
 
 }  // namespace tessaline::search

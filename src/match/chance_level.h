@@ -9,11 +9,12 @@
 
 namespace tessaline::search {
 
-// The mean number of the spectrum's cut masses a random ladder explains, and
-// how many cut masses it has.
+// The mean number of the spectrum's cut masses a random ladder explains, how
+// many cut masses it has, and how much of it is fragment ladders.
 struct ChanceLevel {
   double lambda = 0.0;
   std::size_t cuts = 0;
+  double ladders = 0.0;
 };
 
 ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, double precursorMass, double ppm,

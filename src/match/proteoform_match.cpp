@@ -135,7 +135,7 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
       counts.unexplained = static_cast<int>(std::count_if(
           candidatePath.steps.begin(), candidatePath.steps.end(),
           [&](const PathStep& step) { return isUnexplainedShift(step, cuts); }));
-      counts.log10E = model_.log10EValue(counts.score, counts.unexplained, known, chance.lambda, chance.cuts);
+      counts.log10E = model_.log10EValue(counts.score, counts.unexplained, known, chance.lambda, chance.cuts, chance.ladders);
       if (chosen.score < 0 || moreSignificant(counts, chosen)) {
         chosen = counts;
         path = std::move(candidatePath);

@@ -126,6 +126,17 @@ TEST(RandomMatchModel, TheDatabaseCountsByItsExponent) {
   }
 }
 
+TEST(RandomMatchModel, LaddersInTheSpectrumRaiseTheEValueByTheirWeight) {
+  // ln E grows by d X: with d = 3, a ladder excess of ln 2 multiplies E by 8.
+  const ModelConstants constants{0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 3.0};
+  const RandomMatchModel model(std::vector<double>(10, 100.0), 100, constants);
+  EXPECT_NEAR(model.log10EValue(10, 0, 0, 3.0, 400, std::log(2.0)) - model.log10EValue(10, 0, 0, 3.0, 400),
+              std::log10(8.0), 1e-12);
+  // Random masses (X = 0) leave it as it is; fewer pairs than chance lower it.
+  EXPECT_NEAR(model.log10EValue(10, 0, 0, 3.0, 400, 0.0), model.log10EValue(10, 0, 0, 3.0, 400), 1e-12);
+  EXPECT_LT(model.log10EValue(10, 0, 0, 3.0, 400, -0.5), model.log10EValue(10, 0, 0, 3.0, 400));
+}
+
 TEST(RandomMatchModel, EValuesGrowWithTheDatabaseAndFallWithTheScore) {
   const ModelConstants constants{0.0, 0.0, 2.0, 1.0, 1.0};
   const RandomMatchModel small(std::vector<double>(10, 100.0), 100, constants);

@@ -46,7 +46,7 @@ TEST(SearchConfidence, EachPairOfShiftCountsTriedIsOneMoreChance) {
 }
 
 TEST(SearchConfidence, TheTargetsAreTheProteinsCounted) {
-  // Twice the targets, 2^0.05 times the E-value (0.05 log10 2 = 0.015051500):
+  // Twice the targets, 2^0.08 times the E-value (0.08 log10 2 = 0.024082400):
   // the search aligns the few proteins its filter ranks first, so a larger
   // database adds little chance. The decoys beside them add none of their own.
   const SearchSettings settings;
@@ -59,7 +59,7 @@ TEST(SearchConfidence, TheTargetsAreTheProteinsCounted) {
   twoWithMoreDecoys.push_back(proteinWithResidues(true));
   twoWithMoreDecoys.push_back(proteinWithResidues(true));
   const double base = randomMatchModelFor(two, settings).log10EValue(10, 0, 0, 3.0, 400);
-  EXPECT_NEAR(randomMatchModelFor(four, settings).log10EValue(10, 0, 0, 3.0, 400) - base, 0.015051500, 1e-8);
+  EXPECT_NEAR(randomMatchModelFor(four, settings).log10EValue(10, 0, 0, 3.0, 400) - base, 0.024082400, 1e-8);
   EXPECT_NEAR(randomMatchModelFor(twoWithMoreDecoys, settings).log10EValue(10, 0, 0, 3.0, 400) - base, 0.0, 1e-12);
 }
 

@@ -468,15 +468,16 @@ def plot_mixed(plt, path, curves):
     """Identifications against their true FDP as the q-value cut-off moves, per source and seed."""
     fig, ax = plt.subplots(figsize=(6.5, 5))
     for label, curve in curves:
-        xs, ys = [], []
+        xs, ys = [0.0], [0]
         correct = false = 0
-        for q, kind in curve:
+        for k, (q, kind) in enumerate(curve):
             if q > 0.05:
                 break
             correct += kind == "correct"
             false += kind == "false"
-            xs.append(false / max(1, correct + false))
-            ys.append(correct)
+            if k + 1 == len(curve) or curve[k + 1][0] != q:  # one point per cut-off
+                xs.append(false / max(1, correct + false))
+                ys.append(correct)
         ax.plot(xs, ys, label=label, linewidth=1)
     ax.axvline(0.01, color="grey", linewidth=0.8, linestyle=":")
     ax.set_xlabel("true false-discovery proportion (q-value cut-off up to 0.05)")

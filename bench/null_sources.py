@@ -364,7 +364,7 @@ def toppic_rows(stem, fasta, threads, reuse):
     if not (reuse and sc.toppic_table(d)):
         d = sc.scratch(os.path.dirname(stem), os.path.basename(d), fasta, stem + ".msalign")
         with open(os.path.join(d, "toppic.stdout"), "w") as out:
-            subprocess.run(["nice", "-n", "10"] + sc.toppic_command("s1l", threads, 10.0, FDR), cwd=d,
+            subprocess.run(["nice", "-n", "10"] + sc.toppic_command("s1l", threads, 10, FDR), cwd=d,
                            stdout=out, stderr=subprocess.STDOUT, check=True)
     best = {}
     for row in sc.read_toppic_prsms(sc.toppic_table(d)):

@@ -357,6 +357,12 @@ def null_measures(rows, truths, sequences):
     return m
 
 
+def accession(text):
+    """The accession of a UniProt-style name (sp|P0AB49|P0AB49), or the name as it is."""
+    parts = text.split("|")
+    return parts[1] if len(parts) >= 3 else text
+
+
 def toppic_rows(stem, fasta, threads, reuse):
     """TopPIC's identifications on a run, as prsms rows (protein, first and last residue), run in
     STEM.toppic/ (-s 1 -l, ETD, its own FDR cut-off of FDR at both levels) unless reused."""
@@ -372,7 +378,7 @@ def toppic_rows(stem, fasta, threads, reuse):
         sid = row.get("Spectrum ID", "")
         if sid not in best or e < best[sid][0]:
             best[sid] = (e, row)
-    return [{"spectrum_id": sid, "protein": row.get("Protein accession", ""), "decoy": "0",
+    return [{"spectrum_id": sid, "protein": accession(row.get("Protein accession", "")), "decoy": "0",
              "first_residue": row.get("First residue", "0"), "last_residue": row.get("Last residue", "0"),
              "q_value": "0"} for sid, (_, row) in best.items()]
 

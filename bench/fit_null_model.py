@@ -36,6 +36,9 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True
+import simulate_run as sim  # noqa: E402
+
 POINTS = (0.005, 0.01, 0.02, 0.05, 0.1)
 WRITTEN = (2.2 - 8.378 - math.log(6.0), 0.483, 1.0, 0.0)  # a0, b, c, d
 SHIFT_PER_TAIL = 4.665 / 0.483  # ag / b
@@ -45,13 +48,8 @@ C_ION_OFFSET = 17.02635
 Z_ION_OFFSET = -16.01872
 WATER = 18.010563
 ISOTOPE = 1.00335
-RESIDUES = {
-    "G": 57.021464, "A": 71.037114, "S": 87.032028, "P": 97.052764, "V": 99.068414,
-    "T": 101.047679, "C": 103.009185, "L": 113.084064, "I": 113.084064, "N": 114.042927,
-    "D": 115.026943, "Q": 128.058578, "K": 128.094963, "E": 129.042593, "M": 131.040485,
-    "H": 137.058912, "F": 147.068414, "U": 150.953636, "R": 156.101111, "Y": 163.06332,
-    "W": 186.079313, "O": 237.147727,
-}
+# The residues the search reads: the simulator's twenty and U and O.
+RESIDUES = dict(sim.RESIDUE, U=150.953636, O=237.147727)
 
 
 def log_poisson_tail(lam, k):

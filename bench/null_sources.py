@@ -49,6 +49,7 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True
+import confidence_bench  # noqa: E402
 import search_compare as sc  # noqa: E402
 import simulate_run as sim  # noqa: E402
 from portable_paths import open_results, portable  # noqa: E402
@@ -433,20 +434,6 @@ def pct(a, b):
 
 # ---------------------------------------------------------------- plots
 
-def load_pyplot():
-    """matplotlib's pyplot (Debian's python3-matplotlib, scripts/setup.sh --bench), or None."""
-    dist = "/usr/lib/python3/dist-packages"
-    if os.path.isdir(os.path.join(dist, "matplotlib")) and dist not in sys.path:
-        sys.path.append(dist)
-    try:
-        import matplotlib
-    except ImportError:
-        return None
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-    return plt
-
-
 def plot_calibration(plt, path, source, cells):
     """Fraction of null spectra whose best target E-value is <= x, against x, per database size."""
     fig, ax = plt.subplots(figsize=(6, 5.5))
@@ -527,7 +514,7 @@ def main(argv):
              "best target E <= 0.01 | <= 0.05 | <= 0.1 | winner E <= 0.01 | <= 0.05 | <= 0.1 |",
              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     exact_all = True
-    plt = load_pyplot() if args.plots else None
+    plt = confidence_bench.load_pyplot() if args.plots else None
     if args.plots and plt is None:
         say("no matplotlib (scripts/setup.sh --bench installs it): no plots")
     for source in args.sources.split(","):

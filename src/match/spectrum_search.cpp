@@ -63,9 +63,10 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
   // Targets and decoys are aligned apart, each side with the same rules and
   // the same bound on the cells its alignments fill, and its best hit kept.
   std::array<SpectrumResult, 2> sides;
+  std::vector<std::optional<ChanceLevel>> chances(spectrum.precursorMasses.size());
   for (const bool decoy : {false, true}) {
     const Side side{decoy, ranking.noise[decoy]};
-    alignSide(spectrum, isotopeShifts, result.candidates, side, result.stats, sides[decoy]);
+    alignSide(spectrum, isotopeShifts, result.candidates, side, chances, result.stats, sides[decoy]);
   }
   result.bestTargetLog10EValue = sides[0].bestTargetLog10EValue;
   result.bestDecoyLog10EValue = sides[1].bestDecoyLog10EValue;
@@ -80,7 +81,8 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
 }
 
 void SpectrumSearch::alignSide(const SearchSpectrum& spectrum, const std::vector<int>& isotopeShifts,
-                               const std::vector<FilterHit>& ranked, Side side, MatchStats& stats,
+                               const std::vector<FilterHit>& ranked, Side side,
+                               std::vector<std::optional<ChanceLevel>>& chances, MatchStats& stats,
                                SpectrumResult& hits) const {
   const double ppm = matcher_.settings().ppm;
   std::vector<FilterHit> candidates;
@@ -98,7 +100,8 @@ void SpectrumSearch::alignSide(const SearchSpectrum& spectrum, const std::vector
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size() && !spent(); ++precursor) {
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
-    const ChanceLevel chance = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
+    if (!chances[precursor]) chances[precursor] = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
+    const ChanceLevel& chance = *chances[precursor];
     std::size_t aligned = 0;
     for (const FilterHit& hit : candidates) {
       // Proteins behind the side's best are not aligned. Every sequence is

@@ -50,8 +50,11 @@ class SpectrumSearch {
   SpectrumResult runOn(const SearchSpectrum& spectrum, FilterScratch& scratch) const;
   // Offers the hits of the candidates of `ranked` on one side to `hits`;
   // the cells their alignments fill are added to stats.
+  // chances: each precursor's chance level, read the first time a side
+  // aligns against it and kept for the other side.
   void alignSide(const SearchSpectrum& spectrum, const std::vector<int>& isotopeShifts,
-                 const std::vector<FilterHit>& ranked, Side side, MatchStats& stats, SpectrumResult& hits) const;
+                 const std::vector<FilterHit>& ranked, Side side, std::vector<std::optional<ChanceLevel>>& chances,
+                 MatchStats& stats, SpectrumResult& hits) const;
 
   const std::vector<SearchProtein>& proteins_;
   const ProteoformMatcher& matcher_;

@@ -31,7 +31,8 @@ Measures per source and database size, over the null-only runs (--seeds):
   target hits that are homologs (held-out source: a database protein >= 80 % identical to
   the true one over the proteoform's span) or the unmodified parent (variant source, a hit
   on the parent without an unexplained shift) are counted apart.
-Mixed runs (--mixed-seeds, E. coli 4,401 database, 25 % of the spectra from the source):
+Mixed runs (--mixed-seeds, E. coli 4,401 database, 25 % of the spectra from the source; for
+the variant and noise sources the database's spectra followed by the source's):
 identifications at q <= 0.01 and their true false-discovery proportion (false / (correct +
 false), homologs left out).
 
@@ -222,6 +223,40 @@ def noise_spectra(db_fasta, stem, spectra, seed):
             out.write("\t".join(row[c] for c in cols) + "\n")
 
 
+def concatenate_runs(parts, dst):
+    """One run of the runs `parts` (msalign and truth), each part's spectrum ids and scans
+    numbered on after the last of the part before."""
+    ids = scans = 0
+    with open(dst + ".msalign", "w") as out, open(dst + ".truth.tsv", "w") as truth:
+        for k, part in enumerate(parts):
+            last_id, last_scan = ids, scans
+            with open(part + ".truth.tsv") as f:
+                header = f.readline()
+                if k == 0:
+                    truth.write(header)
+                cols = header.rstrip("\n").split("\t")
+                for line in f:
+                    row = dict(zip(cols, line.rstrip("\n").split("\t")))
+                    row["spectrum_id"] = str(int(row["spectrum_id"]) + ids)
+                    row["scans"] = str(int(row["scans"]) + scans)
+                    truth.write("\t".join(row[c] for c in cols) + "\n")
+            with open(part + ".msalign") as f:
+                for line in f:
+                    key, _, value = line.partition("=")
+                    if key in ("ID", "SPECTRUM_ID"):
+                        last_id = max(last_id, int(value) + ids)
+                        line = "%s=%d\n" % (key, int(value) + ids)
+                    elif key in ("SCANS", "MS_ONE_SCAN"):
+                        last_scan = max(last_scan, int(value) + scans)
+                        line = "%s=%d\n" % (key, int(value) + scans)
+                    elif key == "MS_ONE_ID":
+                        line = "%s=%d\n" % (key, int(value) + ids)
+                    elif key == "TITLE" and value.startswith("Scan_"):
+                        line = "TITLE=Scan_%d\n" % (int(value[5:]) + scans)
+                    out.write(line)
+            ids, scans = last_id + 1, last_scan + 1
+
+
 def build(work, source, size, seed, spectra, mixed=False):
     """(fasta, stem) of one run: database and spectra."""
     name = "%s-%s-db%d-s%d" % ("mixed" if mixed else "null", source, size, seed)
@@ -231,7 +266,13 @@ def build(work, source, size, seed, spectra, mixed=False):
         return fasta, stem
     kept, held = database(source, size, seed)
     write_fasta(fasta, kept)
-    if mixed:
+    if mixed and source in ("variant", "noise"):
+        # The database's spectra, then a quarter of the run from the source.
+        from_source = spectra // 4
+        simulate(fasta, None, stem + ".db", spectra - from_source, seed)
+        (variant_spectra if source == "variant" else noise_spectra)(fasta, stem + ".src", from_source, seed + 1)
+        concatenate_runs([stem + ".db", stem + ".src"], stem)
+    elif mixed:
         # 25 % from the source, the rest from the database (simulate_run's mixing).
         absent = stem + ".absent.fasta"
         write_fasta(absent, held if source == "heldout" else sim.read_fasta(HUMAN))
@@ -550,7 +591,7 @@ def main(argv):
                   "| source | seed | correct | false | homolog | true FDP |",
                   "|---|---:|---:|---:|---:|---:|"]
         curves = []
-        for source in ("human", "heldout"):
+        for source in ("human", "heldout", "variant", "noise"):
             if source not in args.sources.split(","):
                 continue
             pooled = [0, 0, 0]

@@ -22,7 +22,7 @@ for page in "$work/tessaline.1" doc/tessaline-msalign.1 doc/tessaline-search.1 d
     echo "$name: placeholders left unreplaced"
     status=1
   fi
-  warnings=$(groff -man -Tutf8 -ww "$page" 2>&1 > /dev/null) || warnings+=$'\n'"groff failed"
+  warnings=$(groff -t -man -Tutf8 -ww "$page" 2>&1 > /dev/null) || warnings+=$'\n'"groff failed"
   if [ -n "$warnings" ]; then
     echo "$name: groff warnings:"
     echo "$warnings"

@@ -1,6 +1,8 @@
 #include "cli/search_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 
 #include "cli/block_range.h"
 #include "cli/command_line.h"
@@ -11,12 +13,24 @@ namespace {
 
 constexpr const char* VERSION_TEXT = "tessaline-search " TESSALINE_VERSION;
 
+// FILE (none: each spectrum as its file says) or an activation, in any case.
+bool parseActivationSetting(const std::string& text, std::optional<Activation>& activation) {
+  std::string upper = text;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (upper == "FILE") {
+    activation.reset();
+    return true;
+  }
+  activation = parseActivation(text);
+  return activation.has_value();
+}
+
 }  // namespace
 
 ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   SearchOptions options;
   CLI::App app{
-      "Searches the deconvoluted ETD/ECD spectra of an msalign file (TopFD, FLASHDeconv) against a protein "
+      "Searches the deconvoluted spectra of an msalign file (TopFD, FLASHDeconv) against a protein "
       "FASTA database and reports the proteoform that best explains each spectrum.",
       "tessaline-search"};
   app.set_version_flag("--version", VERSION_TEXT);
@@ -51,6 +65,11 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   CLI::Option* eValueOption =
       app.add_option("--e-value", eValue, "identified: E-value at most this, instead of the FDR")->check(eValueRange());
   eValueOption->excludes(fdr);
+  std::string activationText = "FILE";
+  app.add_option("--activation", activationText,
+                 "how the spectra were fragmented: FILE (each as its ACTIVATION says), CID, HCD, ETD, ECD, ETHCD "
+                 "or UVPD")
+      ->capture_default_str();
   app.add_option("--candidates", options.settings.candidates, "proteins the filter keeps per spectrum for the alignment")
       ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
       ->capture_default_str();
@@ -70,6 +89,10 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
     const auto forms = parseNTermForms(options.settings.nTermFormsText, unknown);
     if (!forms) throw CLI::ValidationError("--n-term", "unknown N-terminal form '" + unknown + "'");
     options.settings.nTermForms = *forms;
+    if (!parseActivationSetting(activationText, options.settings.activation)) {
+      throw CLI::ValidationError("--activation", "unknown activation '" + activationText +
+                                                     "' (FILE, CID, HCD, ETD, ECD, ETHCD or UVPD)");
+    }
     std::string fault;
     const auto fixed = parseFixedModifications(options.settings.fixedModsText, fault);
     if (!fixed) throw CLI::ValidationError("--fixed-mods", fault);

@@ -99,7 +99,7 @@ std::optional<RunInputs> readInputs(const SearchOptions& options) {
     return std::nullopt;
   }
   try {
-    inputs.loaded = loadSpectra(options.spectraPath, options.firstBlock, options.endBlock);
+    inputs.loaded = loadSpectra(options.spectraPath, options.settings.activation, options.firstBlock, options.endBlock);
   } catch (const InputError& error) {
     std::cerr << TOOL << ": " << withWrongFileHint(error.what(), error.file(), InputRole::Spectra) << '\n';
     return std::nullopt;

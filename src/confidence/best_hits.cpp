@@ -7,10 +7,10 @@
 namespace tessaline::search {
 namespace {
 
-std::vector<std::pair<int, bool>> matchedPeaks(const Identification& id) {
-  std::vector<std::pair<int, bool>> peaks;
+std::vector<std::pair<int, Ion>> matchedPeaks(const Identification& id) {
+  std::vector<std::pair<int, Ion>> peaks;
   peaks.reserve(id.fragments.size());
-  for (const MatchedFragment& fragment : id.fragments) peaks.emplace_back(fragment.peak, fragment.suffix);
+  for (const MatchedFragment& fragment : id.fragments) peaks.emplace_back(fragment.peak, fragment.ion);
   std::sort(peaks.begin(), peaks.end());
   return peaks;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ion_types.h"
 #include "core/n_term_form.h"
 
 namespace tessaline::search {
@@ -23,9 +24,11 @@ struct PlacedShift {
 
 struct MatchedFragment {
   int peak = 0;          // index into the spectrum's peaks
-  bool suffix = false;   // a z ion (true) or a c ion
+  Ion ion = Ion::C;      // the type the peak was read as
   int position = 0;      // the cut after this many residues of the proteoform
   double theoretical = 0.0;  // the fragment mass the proteoform predicts
+
+  bool isSuffix() const { return ionType(ion).suffix; }
 };
 
 struct Identification {
@@ -38,7 +41,7 @@ struct Identification {
   int score = 0;           // matched peaks
   double log10EValue = 0.0;  // of the score, for this spectrum against the database
   double randomMatches = 0.0;  // the cut masses one random ladder explains, on average
-  int cutMasses = 0;           // the spectrum's cut masses (two readings of each peak)
+  int cutMasses = 0;           // the spectrum's cut masses (a reading of each peak per ion type)
   int knownUnits = 0;   // known PTMs
   int unexplainedShifts = 0;   // unexplained shifts
   int isotopeShift = 0;    // precursor read as this many isotopes (1.00335 Da) heavier than reported

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/ion_types.h"
 #include "core/n_term_form.h"
 
 namespace tessaline::search {
@@ -32,6 +34,9 @@ struct SearchSettings {
   std::vector<FixedModification> fixedMods;
   std::string fixedModsText;    // as given
   std::size_t candidates = 10;  // proteins the filter keeps per spectrum for the alignment
+  // --activation: every spectrum read as fragmented this way; none (FILE):
+  // each as its ACTIVATION says.
+  std::optional<Activation> activation;
 
   bool operator==(const SearchSettings&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ion_types.h"
 #include "spectrum/peak_list.h"
 
 namespace tessaline::search {
@@ -37,6 +38,7 @@ struct SearchSpectrum {
   std::string file;            // FILE_NAME, or the msalign file's own name
   std::string retentionTime;   // RETENTION_TIME as written (TopFD 1.5 writes seconds, 1.8 minutes)
   std::vector<PrecursorDetails> precursorDetails;  // one per precursor, beside its mass (or none)
+  Activation activation = Activation::ETD;  // its ACTIVATION, or the one the search was told to read
 };
 
 }  // namespace tessaline::search

@@ -82,13 +82,13 @@ void CandidateFilter::tagClusters(const std::vector<CutCandidate>& cuts, FilterS
   clusterTagHits(scratch.tagHits, proteins_.size(), scratch.proteinCounts, scratch.sortedHits, scratch.clusters);
 }
 
-CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, double precursorMass, std::size_t keep,
-                                       FilterScratch& scratch) const {
+CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, std::span<const Ion> ions,
+                                       double precursorMass, std::size_t keep, FilterScratch& scratch) const {
   CandidateRanking ranking;
   const std::vector<FilterHit> ladder = bestOfEachSide(
-      index_.topProteins(peaks, precursorMass, ppm_, proteins_.size(), scratch, ptmMasses_), LADDER_SHORTLIST,
+      index_.topProteins(peaks, ions, precursorMass, ppm_, proteins_.size(), scratch, ptmMasses_), LADDER_SHORTLIST,
       proteins_);
-  const std::vector<CutCandidate> cuts = cutCandidates(peaks, {precursorMass, 0.0, ppm_});
+  const std::vector<CutCandidate> cuts = cutCandidates(peaks, {ions, precursorMass, 0.0, ppm_});
   tagClusters(cuts, scratch);
   const std::vector<TagCluster>& clusters = scratch.clusters;
 

@@ -52,8 +52,8 @@ class CandidateFilter {
                   const std::vector<NTermForm>& forms, const std::vector<PtmDefinition>& ptms, double ppm);
 
   // precursorMass: neutral, isotope error already taken off; keep: per side.
-  CandidateRanking rank(const std::vector<Peak>& peaks, double precursorMass, std::size_t keep,
-                        FilterScratch& scratch) const;
+  CandidateRanking rank(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass,
+                        std::size_t keep, FilterScratch& scratch) const;
 
  private:
   void diagonalsOf(const SearchProtein& protein, double residueMass, std::vector<double>& offsets) const;

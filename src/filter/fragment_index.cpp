@@ -68,8 +68,9 @@ void FragmentIndex::visitWindow(const std::vector<Entry>& entries, double mass, 
   for (; it != entries.end() && it->mass <= high; ++it) visit(it->protein);
 }
 
-std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm,
-                                                  std::size_t keep, FilterScratch& scratch,
+std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks, std::span<const Ion> ions,
+                                                  double precursorMass, double ppm, std::size_t keep,
+                                                  FilterScratch& scratch,
                                                   const std::vector<double>& shifts) const {
   // Counters per protein: one block per ladder shift (none first, then each
   // of `shifts`).
@@ -95,17 +96,22 @@ std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks
   const double residues = precursorMass - WATER_MASS;
   for (const Peak& peak : peaks) {
     const double tolerance = ppm * peak.mass * 1e-6;
-    const double cPrefix = peak.mass - C_ION_OFFSET;
-    const double zSuffix = peak.mass - Z_ION_SUFFIX_OFFSET;
-    for (std::size_t s = 0; s < numShifts; ++s) {
-      const double shift = s == 0 ? 0.0 : shifts[s - 1];
-      const std::size_t block = s * NUM_COUNTERS;
-      prefixHits(cPrefix - shift, tolerance, block);
-      suffixHits(zSuffix - shift, tolerance, block);
-      // Read against the precursor, a peak keeps its own tolerance: a wider
-      // window lets in more chance hits than the precursor's error loses.
-      prefixHits(residues - zSuffix - shift, tolerance, block);
-      suffixHits(residues - cPrefix - shift, tolerance, block);
+    for (const Ion ion : ions) {
+      const IonType& type = ionType(ion);
+      const double side = sideResidues(peak.mass, type);
+      for (std::size_t s = 0; s < numShifts; ++s) {
+        const double shift = s == 0 ? 0.0 : shifts[s - 1];
+        const std::size_t block = s * NUM_COUNTERS;
+        // Read against the precursor, a peak keeps its own tolerance: a wider
+        // window lets in more chance hits than the precursor's error loses.
+        if (type.suffix) {
+          suffixHits(side - shift, tolerance, block);
+          prefixHits(residues - side - shift, tolerance, block);
+        } else {
+          prefixHits(side - shift, tolerance, block);
+          suffixHits(residues - side - shift, tolerance, block);
+        }
+      }
     }
   }
   std::vector<FilterHit> hits;

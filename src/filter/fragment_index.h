@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "core/ion_types.h"
 #include "core/n_term_form.h"
 #include "core/search_protein.h"
 #include "core/spectrum_result.h"
@@ -45,9 +47,10 @@ class FragmentIndex {
   // no hit left out. With `shifts` (known PTM masses), a ladder may also
   // carry one of them: prefixes after a modified residue near the N-terminus,
   // suffixes before one near the C-terminus. A protein scores its best prefix
-  // ladder plus its best suffix ladder.
-  std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, double precursorMass, double ppm, std::size_t keep,
-                                     FilterScratch& scratch, const std::vector<double>& shifts = {}) const;
+  // ladder plus its best suffix ladder. Each peak is read as each of `ions`.
+  std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass,
+                                     double ppm, std::size_t keep, FilterScratch& scratch,
+                                     const std::vector<double>& shifts = {}) const;
 
  private:
   struct Entry {

@@ -11,17 +11,20 @@ std::vector<CutCandidate> cutCandidates(const std::vector<Peak>& peaks, const Cu
   const double precursorTolerance = frame.ppm * precursorMass * 1e-6;
   const double residueTotal = precursorMass - WATER_MASS - frame.nTermMass;
   std::vector<CutCandidate> out;
-  out.reserve(2 * peaks.size() + 2);
+  out.reserve(frame.ions.size() * peaks.size() + 2);
   out.push_back({0.0, precursorTolerance, 0.0f, -1, -1});
   out.push_back({residueTotal, precursorTolerance, 0.0f, -1, -1});
-  for (const std::int32_t type : {C_READING, Z_READING}) {
+  for (const Ion ion : frame.ions) {
+    const IonType& type = ionType(ion);
     for (std::size_t j = 0; j < peaks.size(); ++j) {
       const double peakMass = peaks[j].mass;
-      const bool suffix = type == Z_READING;
-      const double cut =
-          suffix ? (precursorMass - peakMass) + Z_ION_OFFSET - frame.nTermMass : peakMass - C_ION_OFFSET - frame.nTermMass;
-      const double tolerance = suffix ? precursorTolerance : frame.ppm * peakMass * 1e-6;
-      if (cut > 0.0 && cut < residueTotal) out.push_back({cut, tolerance, 1.0f, static_cast<std::int32_t>(j), type});
+      // A suffix ion leaves the precursor less its side's residues and water.
+      const double cut = type.suffix ? (precursorMass - peakMass) + (type.offset - WATER_MASS) - frame.nTermMass
+                                     : sideResidues(peakMass, type) - frame.nTermMass;
+      const double tolerance = type.suffix ? precursorTolerance : frame.ppm * peakMass * 1e-6;
+      if (cut > 0.0 && cut < residueTotal) {
+        out.push_back({cut, tolerance, 1.0f, static_cast<std::int32_t>(j), static_cast<std::int32_t>(ion)});
+      }
     }
   }
   std::stable_sort(out.begin(), out.end(),

@@ -11,21 +11,34 @@
 namespace tessaline::search {
 namespace {
 
-bool isElectronActivation(const std::string& activation) {
-  std::string upper = activation;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  return upper == "ETD" || upper == "ECD" || upper.empty();
+// The activation the search reads a block as, or why it cannot: none given
+// (and none set for the run), or one it does not know.
+std::optional<msalign::BlockFault> activationOf(const msalign::Spectrum& block, std::optional<Activation> setting,
+                                                Activation& activation) {
+  if (setting) {
+    activation = *setting;
+    return std::nullopt;
+  }
+  const msalign::HeaderField* field = block.field("ACTIVATION");
+  const long line = field != nullptr ? field->line : block.beginLine;
+  if (block.activation.empty()) {
+    return msalign::BlockFault{line, "without activation", "no ACTIVATION (--activation sets one for the run)"};
+  }
+  const std::optional<Activation> read = parseActivation(block.activation);
+  if (!read) {
+    return msalign::BlockFault{line, "of an unknown activation",
+                               "activation " + quotedForMessage(block.activation) +
+                                   ", not CID, HCD, ETD, ECD, EThcD, UVPD or MPD"};
+  }
+  activation = *read;
+  return std::nullopt;
 }
 
 // The reason the search cannot use a block, as a fault; none when it can.
-std::optional<msalign::BlockFault> skipReason(const msalign::Spectrum& block) {
+std::optional<msalign::BlockFault> skipReason(const msalign::Spectrum& block, std::optional<Activation> setting,
+                                              Activation& activation) {
   if (auto fault = searchFaultOf(block)) return fault;
-  if (!isElectronActivation(block.activation)) {
-    const msalign::HeaderField* field = block.field("ACTIVATION");
-    return msalign::BlockFault{field != nullptr ? field->line : block.beginLine, "not ETD or ECD",
-                               "activation " + quotedForMessage(block.activation) + ", not ETD or ECD"};
-  }
-  return std::nullopt;
+  return activationOf(block, setting, activation);
 }
 
 void countUnknownKeys(const msalign::Spectrum& block, std::vector<UnknownKey>& unknown) {
@@ -39,8 +52,10 @@ void countUnknownKeys(const msalign::Spectrum& block, std::vector<UnknownKey>& u
   }
 }
 
-SearchSpectrum searchSpectrumOf(const msalign::Spectrum& block, std::size_t order, const std::string& fileName) {
+SearchSpectrum searchSpectrumOf(const msalign::Spectrum& block, std::size_t order, const std::string& fileName,
+                                Activation activation) {
   SearchSpectrum spectrum;
+  spectrum.activation = activation;
   spectrum.order = order;
   spectrum.id = block.id;
   spectrum.scans = block.scans;
@@ -55,7 +70,8 @@ SearchSpectrum searchSpectrumOf(const msalign::Spectrum& block, std::size_t orde
 
 }  // namespace
 
-LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock, std::size_t endBlock) {
+LoadedSpectra loadSpectra(const std::string& path, std::optional<Activation> activation, std::size_t firstBlock,
+                          std::size_t endBlock) {
   LoadedSpectra loaded;
   std::ifstream in = openInputFile(path);
   msalign::MsalignReader reader(in, path, nullptr, MAX_PEAKS);
@@ -63,7 +79,8 @@ LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock, std::
   for (msalign::Spectrum block; reader.next(block);) {
     const std::size_t index = loaded.blocks++;
     countUnknownKeys(block, loaded.unknownKeys);
-    const std::optional<msalign::BlockFault> fault = skipReason(block);
+    Activation read = Activation::ETD;
+    const std::optional<msalign::BlockFault> fault = skipReason(block, activation, read);
     if (!fault) ++loaded.usableBlocks;
     if (index < firstBlock || index >= endBlock) continue;
     if (fault) {
@@ -71,7 +88,7 @@ LoadedSpectra loadSpectra(const std::string& path, std::size_t firstBlock, std::
       loaded.skippedBlocks.push_back(index);
       continue;
     }
-    loaded.spectra.push_back(searchSpectrumOf(block, loaded.spectra.size(), fileName));
+    loaded.spectra.push_back(searchSpectrumOf(block, loaded.spectra.size(), fileName, read));
     loaded.spectrumBlocks.push_back(index);
   }
   return loaded;

@@ -5,10 +5,10 @@
 
 namespace tessaline::search {
 
-ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, double precursorMass, double ppm,
+ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass, double ppm,
                           const confidence::RandomMatchModel& model) {
   std::vector<confidence::CutMass> masses;
-  for (const CutCandidate& cut : cutCandidates(peaks, {precursorMass, 0.0, ppm})) {
+  for (const CutCandidate& cut : cutCandidates(peaks, {ions, precursorMass, 0.0, ppm})) {
     if (cut.weight != 0.0f) masses.push_back({cut.cutMass, cut.tolerance});
   }
   return {model.expectedMatches(masses, precursorMass - WATER_MASS), masses.size(), model.ladderExcessOf(masses)};

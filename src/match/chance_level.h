@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "confidence/random_match_model.h"
+#include "core/ion_types.h"
 #include "spectrum/peak_list.h"
 
 namespace tessaline::search {
@@ -17,7 +19,7 @@ struct ChanceLevel {
   double ladders = 0.0;
 };
 
-ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, double precursorMass, double ppm,
+ChanceLevel chanceLevelOf(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass, double ppm,
                           const confidence::RandomMatchModel& model);
 
 }  // namespace tessaline::search

@@ -78,11 +78,14 @@ void listFragments(const AlignedPath& aligned, const std::vector<double>& shiftB
     const CutCandidate& cut = aligned.cuts[step.toCandidate];
     MatchedFragment fragment;
     fragment.peak = cut.peakIdx;
-    fragment.suffix = isSuffix(cut);
+    fragment.ion = static_cast<Ion>(cut.typeIdx);
     fragment.position = step.toPosition;
     const double cutMass = prefix[removed + static_cast<std::size_t>(step.toPosition)] - prefix[removed] +
                            aligned.start.addedMass + shiftBefore[i];
-    fragment.theoretical = fragment.suffix ? id.proteoformMass - cutMass + Z_ION_OFFSET : cutMass + C_ION_OFFSET;
+    const IonType& type = ionType(fragment.ion);
+    // A suffix ion weighs the proteoform less the residues before the cut and water.
+    fragment.theoretical =
+        type.suffix ? id.proteoformMass - cutMass + (type.offset - WATER_MASS) : cutMass + type.offset;
     id.fragments.push_back(fragment);
   }
 }

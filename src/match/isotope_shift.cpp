@@ -1,16 +1,29 @@
 #include "match/isotope_shift.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/identification.h"
 #include "filter/spectrum_cuts.h"
+#include "spectrum/fragmentation_model.h"
 
 namespace tessaline::search {
 
-int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double ppm) {
+int isotopeShiftOf(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass, double ppm) {
   std::vector<double> prefixes;
-  prefixes.reserve(peaks.size());
-  for (const Peak& peak : peaks) prefixes.push_back(peak.mass - C_ION_OFFSET);
+  // A suffix reading: the peak's mass and what its type adds to the cut
+  // beyond the precursor less the peak.
+  std::vector<std::pair<double, double>> suffixes;
+  for (const Ion ion : ions) {
+    const IonType& type = ionType(ion);
+    for (const Peak& peak : peaks) {
+      if (type.suffix) {
+        suffixes.emplace_back(peak.mass, type.offset - WATER_MASS);
+      } else {
+        prefixes.push_back(sideResidues(peak.mass, type));
+      }
+    }
+  }
   std::sort(prefixes.begin(), prefixes.end());
   const double tolerance = ppm * precursorMass * 1e-6;
   int bestShift = 0;
@@ -18,8 +31,8 @@ int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double 
   for (const int shift : {0, 1, -1}) {
     const double mass = precursorMass - shift * ISOTOPE_SPACING;
     int pairs = 0;
-    for (const Peak& peak : peaks) {
-      const double cut = (mass - peak.mass) + Z_ION_OFFSET;
+    for (const auto& [peakMass, toCut] : suffixes) {
+      const double cut = (mass - peakMass) + toCut;
       const auto it = std::lower_bound(prefixes.begin(), prefixes.end(), cut - tolerance);
       if (it != prefixes.end() && *it <= cut + tolerance) ++pairs;
     }

@@ -1,15 +1,17 @@
 // Which isotope of the precursor the instrument reported.
 #pragma once
 
+#include <span>
 #include <vector>
 
+#include "core/ion_types.h"
 #include "spectrum/peak_list.h"
 
 namespace tessaline::search {
 
 // How many isotopes (1.00335 Da) heavier than the true mass the reported
-// precursor is: -1, 0 or 1, from the c and z readings of one cut that agree
-// only at the right mass. 0 unless another shift is clearly better.
-int isotopeShiftOf(const std::vector<Peak>& peaks, double precursorMass, double ppm);
+// precursor is: -1, 0 or 1, from a prefix and a suffix reading of one cut
+// (c and z, b and y) that agree only at the right mass. 0 unless another shift is clearly better.
+int isotopeShiftOf(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass, double ppm);
 
 }  // namespace tessaline::search

@@ -93,7 +93,7 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   const int maxUnexplained = settings_.maxUnexplained;
   const int maxKnown = settings_.maxKnown;
   const std::optional<ProteoformStart> start =
-      bestStartOf(protein, spectrum.peaks, precursorMass, settings_.ppm, settings_.nTermForms, ptmMasses_);
+      bestStartOf(protein, spectrum.peaks, ionsOf(spectrum.activation), precursorMass, settings_.ppm, settings_.nTermForms, ptmMasses_);
   if (!start) return std::nullopt;
   const std::size_t length = spanAfter(protein, *start, precursorMass, maxUnexplained, limits_.maxShiftMass);
   if (length == 0) return std::nullopt;
@@ -101,10 +101,11 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   const int residueCount = static_cast<int>(residues.size());
   const std::uint64_t levels = cellsPerNode(
       static_cast<std::uint64_t>(maxUnexplained + 1) * static_cast<std::uint64_t>(maxKnown + 1), known_.combinations());
-  const std::size_t peakLimit = alignedPeakLimit(length + 1, levels, cells);
+  const std::span<const Ion> ions = ionsOf(spectrum.activation);
+  const std::size_t peakLimit = alignedPeakLimit(length + 1, levels, ions.size(), cells);
   if (peakLimit == 0) return std::nullopt;
   const std::vector<CutCandidate> cuts =
-      alignedCuts(spectrum.peaks, {precursorMass, start->addedMass, settings_.ppm}, peakLimit);
+      alignedCuts(spectrum.peaks, {ions, precursorMass, start->addedMass, settings_.ppm}, peakLimit);
   const std::uint64_t bytes =
       static_cast<std::uint64_t>(maxUnexplained + 1) * (maxKnown + 1) * cuts.size() * (residueCount + 1) * 8;
   if (bytes > limits_.maxTableBytes) {

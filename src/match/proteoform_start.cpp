@@ -34,11 +34,11 @@ int votesFor(const std::vector<double>& prefix, std::size_t start, const std::ve
 }  // namespace
 
 std::optional<ProteoformStart> bestStartOf(const SearchProtein& protein, const std::vector<Peak>& peaks,
-                                           double precursorMass, double ppm, const std::vector<NTermForm>& forms,
+                                           std::span<const Ion> ions, double precursorMass, double ppm, const std::vector<NTermForm>& forms,
                                            const std::vector<double>& knownMasses) {
   const std::vector<double>& prefix = protein.prefixMasses;
   const std::size_t residues = protein.sequence.size();
-  const std::vector<CutCandidate> cuts = cutCandidates(peaks, {precursorMass, 0.0, ppm});
+  const std::vector<CutCandidate> cuts = cutCandidates(peaks, {ions, precursorMass, 0.0, ppm});
   // The step costs one cut, so that a start does not borrow the cuts of
   // another one (a NONE start with an acetyl on its first residue is the
   // M_ACETYLATION start).

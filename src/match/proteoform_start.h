@@ -3,8 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "core/ion_types.h"
 #include "core/n_term_form.h"
 #include "core/search_protein.h"
 #include "spectrum/peak_list.h"
@@ -25,7 +27,7 @@ struct ProteoformStart {
 // diagonal. Ties: the forms in the order asked, then truncations from the
 // N-terminus on.
 std::optional<ProteoformStart> bestStartOf(const SearchProtein& protein, const std::vector<Peak>& peaks,
-                                           double precursorMass, double ppm, const std::vector<NTermForm>& forms,
+                                           std::span<const Ion> ions, double precursorMass, double ppm, const std::vector<NTermForm>& forms,
                                            const std::vector<double>& knownMasses);
 
 }  // namespace tessaline::search

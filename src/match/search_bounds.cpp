@@ -63,9 +63,9 @@ std::uint64_t cellsPerNode(std::uint64_t levels, std::size_t knownCombinations) 
   return (levels * combinations + REFERENCE_KNOWN_COMBINATIONS - 1) / REFERENCE_KNOWN_COMBINATIONS;
 }
 
-std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t levels, std::uint64_t cells) {
+std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t levels, std::size_t readings, std::uint64_t cells) {
   const std::uint64_t cuts = cells / std::max<std::uint64_t>(1, levels) / std::max<std::uint64_t>(1, positions);
-  return static_cast<std::size_t>(cuts < 2 ? 0 : (cuts - 2) / 2);
+  return static_cast<std::size_t>(cuts < 2 ? 0 : (cuts - 2) / std::max<std::size_t>(1, readings));
 }
 
 }  // namespace tessaline::search

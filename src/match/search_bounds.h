@@ -70,8 +70,10 @@ inline std::optional<SearchedPeaks> boundedPeaks(const std::vector<Peak>& peaks,
 }
 
 // How many peaks an alignment over this many positions, with `levels` cells
-// a node, reads when it may fill `cells` cells: each peak gives two cut
-// masses, the two ends two more.
-std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t levels, std::uint64_t cells = MAX_ALIGNMENT_CELLS);
+// a node, reads when it may fill `cells` cells: each peak gives a cut mass
+// per ion type it is read as (`readings`: two for c and z), the two ends two
+// more.
+std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t levels, std::size_t readings,
+                             std::uint64_t cells = MAX_ALIGNMENT_CELLS);
 
 }  // namespace tessaline::search

@@ -55,10 +55,10 @@ SpectrumResult SpectrumSearch::runOn(const SearchSpectrum& spectrum, FilterScrat
   // Each precursor's isotope shift, read once; the filter reads the first.
   std::vector<int> isotopeShifts;
   for (const double reported : spectrum.precursorMasses) {
-    isotopeShifts.push_back(isotopeShiftOf(spectrum.peaks, reported, ppm));
+    isotopeShifts.push_back(isotopeShiftOf(spectrum.peaks, ionsOf(spectrum.activation), reported, ppm));
   }
   const double mass = spectrum.precursorMasses.front() - isotopeShifts.front() * ISOTOPE_SPACING;
-  CandidateRanking ranking = filter_.rank(spectrum.peaks, mass, keep_, scratch);
+  CandidateRanking ranking = filter_.rank(spectrum.peaks, ionsOf(spectrum.activation), mass, keep_, scratch);
   result.candidates = std::move(ranking.candidates);
   // Targets and decoys are aligned apart, each side with the same rules and
   // the same bound on the cells its alignments fill, and its best hit kept.
@@ -100,7 +100,7 @@ void SpectrumSearch::alignSide(const SearchSpectrum& spectrum, const std::vector
   for (std::size_t precursor = 0; precursor < spectrum.precursorMasses.size() && !spent(); ++precursor) {
     const int isotopeShift = isotopeShifts[precursor];
     const double corrected = spectrum.precursorMasses[precursor] - isotopeShift * ISOTOPE_SPACING;
-    if (!chances[precursor]) chances[precursor] = chanceLevelOf(spectrum.peaks, corrected, ppm, model_);
+    if (!chances[precursor]) chances[precursor] = chanceLevelOf(spectrum.peaks, ionsOf(spectrum.activation), corrected, ppm, model_);
     const ChanceLevel& chance = *chances[precursor];
     std::size_t aligned = 0;
     for (const FilterHit& hit : candidates) {

@@ -16,6 +16,8 @@ namespace {
 
 // Far beyond the isotope errors a search corrects.
 constexpr int MAX_ISOTOPE_SHIFT = 10;
+// The activation setting when each spectrum is read as its file says.
+constexpr std::string_view ACTIVATION_FROM_FILE = "FILE";
 
 // One line: the keyword, then each field after a tab. Fields come already as
 // text (escaped, or numbers from numberText), so nothing here depends on the
@@ -63,7 +65,7 @@ void writeBest(std::ostream& out, const search::Identification& best) {
               shift.known ? "known" : "unexplained", ptmIndexList(shift.ptmIndices));
   }
   for (const search::MatchedFragment& fragment : best.fragments) {
-    writeLine(out, "fragment", numberText(fragment.peak), fragment.suffix ? "z" : "c", numberText(fragment.position),
+    writeLine(out, "fragment", numberText(fragment.peak), search::ionType(fragment.ion).label, numberText(fragment.position),
               numberText(fragment.theoretical));
   }
 }
@@ -73,7 +75,8 @@ void writeSpectrum(std::ostream& out, const ShardSpectrum& entry) {
   const search::SpectrumResult& result = entry.result;
   writeLine(out, "spectrum", numberText(entry.block), numberText(spectrum.order), escapedField(spectrum.id),
             escapedField(spectrum.scans), numberText(spectrum.precursorMasses.size()),
-            numberText(spectrum.peaks.size()), escapedField(spectrum.file), escapedField(spectrum.retentionTime));
+            numberText(spectrum.peaks.size()), escapedField(spectrum.file), escapedField(spectrum.retentionTime),
+            search::activationName(spectrum.activation));
   for (std::size_t i = 0; i < spectrum.precursorMasses.size(); ++i) {
     const search::PrecursorDetails none;
     const search::PrecursorDetails& details = i < spectrum.precursorDetails.size() ? spectrum.precursorDetails[i] : none;
@@ -209,6 +212,15 @@ class HitsReader {
     return list;
   }
 
+  // A field that names an ion type by its label.
+  search::Ion ion(std::size_t i) const {
+    for (std::size_t k = 0; k < search::NUM_IONS; ++k) {
+      const auto candidate = static_cast<search::Ion>(k);
+      if (fields_[i] == search::ionType(candidate).label) return candidate;
+    }
+    failField(i, "ion type");
+  }
+
   // A field that is one of two words; true for `yes`.
   bool choice(std::size_t i, std::string_view no, std::string_view yes, std::string_view what) const {
     if (fields_[i] == yes) return true;
@@ -226,7 +238,7 @@ class HitsReader {
     }
     expectLine("tool", 1);
     hits.toolVersion = text(1, "version");
-    expectLine("settings", 6);
+    expectLine("settings", 7);
     hits.settings.maxKnown = number<int>(1, "max specific");
     hits.settings.maxUnexplained = number<int>(2, "max general");
     hits.settings.ppm = number<double>(3, "ppm");
@@ -234,6 +246,11 @@ class HitsReader {
     hits.settings.nTermFormsText = text(4, "N-terminal forms");
     hits.settings.fixedModsText = text(5, "fixed modifications");
     hits.settings.candidates = number<std::size_t>(6, "candidates");
+    if (fields_[7] != ACTIVATION_FROM_FILE) {
+      hits.settings.activation = search::parseActivation(fields_[7]);
+      if (!hits.settings.activation || fields_[7] != search::activationName(*hits.settings.activation))
+        failField(7, "activation");
+    }
     hits.inputs.spectra = readInput("spectra");
     hits.inputs.database = readInput("database");
     hits.inputs.ptms = readInput("ptms");
@@ -311,7 +328,7 @@ class HitsReader {
   }
 
   ShardSpectrum readSpectrum(const HitsFile& hits) {
-    requireFieldCount(8);
+    requireFieldCount(9);
     ShardSpectrum entry;
     entry.block = readBlock(hits, hits.spectra.empty() ? std::nullopt : std::optional(hits.spectra.back().block));
     // Every skipped line came before the spectra, in block order.
@@ -327,6 +344,9 @@ class HitsReader {
     if (peaks == 0 || peaks > search::MAX_PEAKS) failField(6, "peak count");
     spectrum.file = cleanText(7, "file");
     spectrum.retentionTime = detail(8, "RETENTION_TIME");
+    const std::optional<search::Activation> activation = search::parseActivation(fields_[9]);
+    if (!activation || fields_[9] != search::activationName(*activation)) failField(9, "activation");
+    spectrum.activation = *activation;
     for (std::size_t i = 0; i < precursors; ++i) {
       expectLine("precursor", 5);
       spectrum.precursorMasses.push_back(mass(1, "mass"));
@@ -422,7 +442,7 @@ class HitsReader {
         fail("fragment of peak " + numberText(fragment.peak) + ", the spectrum has " +
              numberText(spectrum.peaks.size()) + " peaks");
       }
-      fragment.suffix = choice(2, "c", "z", "ion type");
+      fragment.ion = ion(2);
       fragment.position = number<int>(3, "position");
       if (fragment.position < 0 || fragment.position > best.lastResidue - best.firstResidue + 1)
         failField(3, "position");
@@ -483,7 +503,8 @@ void writeHitsFile(const HitsFile& hits, std::ostream& out) {
   const search::SearchSettings& settings = hits.settings;
   writeLine(out, "settings", numberText(settings.maxKnown), numberText(settings.maxUnexplained),
             numberText(settings.ppm), escapedField(settings.nTermFormsText), escapedField(settings.fixedModsText),
-            numberText(settings.candidates));
+            numberText(settings.candidates),
+            settings.activation ? search::activationName(*settings.activation) : ACTIVATION_FROM_FILE);
   writeInput(out, "spectra", hits.inputs.spectra);
   writeInput(out, "database", hits.inputs.database);
   writeInput(out, "ptms", hits.inputs.ptms);

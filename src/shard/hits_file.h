@@ -59,7 +59,7 @@
 
 namespace tessaline::shard {
 
-inline constexpr int HITS_FILE_VERSION = 3;
+inline constexpr int HITS_FILE_VERSION = 4;
 // The first word of every hits file, whatever its version.
 inline constexpr std::string_view HITS_FILE_MAGIC = "#tessaline-hits";
 

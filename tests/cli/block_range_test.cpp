@@ -57,7 +57,7 @@ TEST(BlockRange, ASliceOfTheFileKeepsItsBlocksNumberedWithinIt) {
       {5, 9, {}, {}, {}},
   };
   for (const Case& c : cases) {
-    const LoadedSpectra loaded = loadSpectra(path, c.first, c.end);
+    const LoadedSpectra loaded = loadSpectra(path, std::nullopt, c.first, c.end);
     EXPECT_EQ(loaded.blocks, 5u) << "every block of the file is counted";
     std::vector<std::string> ids;
     for (std::size_t i = 0; i < loaded.spectra.size(); ++i) {

@@ -32,7 +32,7 @@ Identification identification(const Hit& hit) {
   id.log10EValue = hit.log10EValue;
   id.score = hit.score;
   id.proteoformMass = hit.mass;
-  for (const int peak : hit.peaks) id.fragments.push_back({peak, false, peak, 0.0});
+  for (const int peak : hit.peaks) id.fragments.push_back({peak, Ion::C, peak, 0.0});
   return id;
 }
 
@@ -76,9 +76,11 @@ TEST(BestHits, BestTargetBestDecoyAndEquivalents) {
 TEST(BestHits, PeaksCountWithTheirIonType) {
   Identification a = identification({1, -4});
   Identification b = a;
-  b.fragments[0].suffix = true;
+  b.fragments[0].ion = Ion::Z_DOT;
   EXPECT_FALSE(explainsEqually(a, b, 10.0));
-  b.fragments[0].suffix = false;
+  b.fragments[0].ion = Ion::B;  // another type on the same side of the cut
+  EXPECT_FALSE(explainsEqually(a, b, 10.0));
+  b.fragments[0].ion = Ion::C;
   std::swap(b.fragments[0], b.fragments[2]);  // the same peaks in another order
   EXPECT_TRUE(explainsEqually(a, b, 10.0));
 }

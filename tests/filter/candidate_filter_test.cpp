@@ -28,7 +28,8 @@ struct Outcome {
 
 Outcome rankOf(const CandidateFilter& filter, const SearchSpectrum& spectrum, std::size_t truth,
                FilterScratch& scratch) {
-  const CandidateRanking ranking = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, scratch);
+  const CandidateRanking ranking =
+      filter.rank(spectrum.peaks, ionsOf(spectrum.activation), spectrum.precursorMasses[0], 10, scratch);
   Outcome outcome;
   for (std::size_t r = 0; r < ranking.candidates.size(); ++r) {
     if (ranking.candidates[r].protein == truth) {
@@ -65,6 +66,25 @@ TEST(CandidateFilter, RanksTheTrueProteinFirstForEveryKindOfProteoform) {
       EXPECT_GE(first, tagsOnly ? 14 : 19) << kind.name << ": the true protein ranks first";
       EXPECT_GE(wellAboveChance, tagsOnly ? 14 : 18)
           << kind.name << ": the true protein scores twice what chance reaches";
+    }
+  }
+}
+
+TEST(CandidateFilter, ReadsEachSpectrumWithTheIonsOfItsActivation) {
+  // b and y ions (HCD), all four of EThcD, the eight of UVPD: the true
+  // protein ranks first as it does on ETD spectra.
+  FilterCase c;
+  FilterScratch scratch;
+  for (const Activation activation : {Activation::HCD, Activation::ETHCD, Activation::UVPD}) {
+    for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
+      int first = 0;
+      for (int trial = 0; trial < 10; ++trial) {
+        const SearchProtein& truth = c.proteins[c.random() % c.proteins.size()];
+        const auto form = testing::proteoformOf(truth, kind, c.random);
+        const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.25, 60, activation);
+        if (rankOf(c.filter, spectrum, truth.order, scratch).rank == 0) ++first;
+      }
+      EXPECT_GE(first, 9) << activationName(activation) << ", " << kind.name;
     }
   }
 }
@@ -119,10 +139,10 @@ TEST(CandidateFilter, ScratchReuseDoesNotChangeTheRankingAndTiesGoToTheEarlierPr
   // A scratch that served another spectrum first.
   FilterScratch used;
   const auto other = testing::proteoformOf(c.proteins[90], testing::proteoformKinds()[0], c.random);
-  filter.rank(tessaline::testing::syntheticSpectrum(other, c.random, 0.5, 300).peaks, 20000.0, 10, used);
+  filter.rank(tessaline::testing::syntheticSpectrum(other, c.random, 0.5, 300).peaks, ionsOf(Activation::ETD), 20000.0, 10, used);
   FilterScratch fresh;
-  const CandidateRanking a = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, used);
-  const CandidateRanking b = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, fresh);
+  const CandidateRanking a = filter.rank(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10, used);
+  const CandidateRanking b = filter.rank(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10, fresh);
   ASSERT_GE(a.candidates.size(), 2u);
   ASSERT_EQ(a.candidates.size(), b.candidates.size());
   for (std::size_t i = 0; i < a.candidates.size(); ++i) {
@@ -181,7 +201,7 @@ TEST(CandidateFilter, ADecoyTiedWithMoreTargetsThanAreKeptIsKept) {
   const auto form = testing::proteoformOf(c.proteins[7], testing::proteoformKinds()[0], c.random);
   const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, c.random, 0.3, 50);
   FilterScratch scratch;
-  const CandidateRanking ranking = filter.rank(spectrum.peaks, spectrum.precursorMasses[0], 10, scratch);
+  const CandidateRanking ranking = filter.rank(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10, scratch);
   ASSERT_EQ(ranking.candidates.size(), 11u);
   const FilterHit& decoy = ranking.candidates.back();
   EXPECT_EQ(decoy.protein, c.proteins.size() - 1);
@@ -193,11 +213,11 @@ TEST(CandidateFilter, ADecoyTiedWithMoreTargetsThanAreKeptIsKept) {
 TEST(CandidateFilter, NothingToRankGivesNoCandidates) {
   FilterCase c;
   FilterScratch scratch;
-  EXPECT_TRUE(c.filter.rank({}, 10000.0, 10, scratch).candidates.empty());
+  EXPECT_TRUE(c.filter.rank({}, ionsOf(Activation::ETD), 10000.0, 10, scratch).candidates.empty());
   const std::vector<SearchProtein> none;
   const FragmentIndex empty(none, ALL_FORMS);
   const CandidateFilter filter(none, empty, ALL_FORMS, {}, 10.0);
-  EXPECT_TRUE(filter.rank({{1000.0, 1.0f}, {1113.08406, 1.0f}}, 5000.0, 10, scratch).candidates.empty());
+  EXPECT_TRUE(filter.rank({{1000.0, 1.0f}, {1113.08406, 1.0f}}, ionsOf(Activation::ETD), 5000.0, 10, scratch).candidates.empty());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(FragmentIndex, KeepsTheTrueProteinOfEveryKindOfProteoform) {
       const auto form = testing::proteoformOf(truth, kind, random);
       const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.25, 60);
       const std::vector<FilterHit> hits =
-          index.topProteins(spectrum.peaks, spectrum.precursorMasses[0], 10.0, 10, scratch);
+          index.topProteins(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0, 10, scratch);
       const auto found =
           std::find_if(hits.begin(), hits.end(), [&](const FilterHit& hit) { return hit.protein == truth.order; });
       EXPECT_NE(found, hits.end()) << kind.name << ", trial " << trial;
@@ -47,10 +47,10 @@ TEST(FragmentIndex, OnlyTheFormsAskedForCount) {
   FilterScratch scratch;
   const FragmentIndex withAcetyl({protein}, {NTermForm::NME_ACETYLATION});
   const FragmentIndex without({protein}, {NTermForm::NONE, NTermForm::NME});
-  const auto hits = withAcetyl.topProteins(peaks, 0.0, 10.0, 5, scratch);
+  const auto hits = withAcetyl.topProteins(peaks, ionsOf(Activation::ETD), 0.0, 10.0, 5, scratch);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].score, 9u);
-  EXPECT_TRUE(without.topProteins(peaks, 0.0, 10.0, 5, scratch).empty());
+  EXPECT_TRUE(without.topProteins(peaks, ionsOf(Activation::ETD), 0.0, 10.0, 5, scratch).empty());
 }
 
 TEST(FragmentIndex, LaddersMovedByAKnownPtmCount) {
@@ -81,7 +81,7 @@ TEST(FragmentIndex, LaddersMovedByAKnownPtmCount) {
       {"phospho among others", {14.01565, phospho, 15.994915}, 13},
   };
   for (const Case& c : cases) {
-    const auto hits = index.topProteins(peaks, precursor, 10.0, 5, scratch, c.shifts);
+    const auto hits = index.topProteins(peaks, ionsOf(Activation::ETD), precursor, 10.0, 5, scratch, c.shifts);
     const std::uint32_t score = hits.empty() || hits[0].protein != 0 ? 0 : hits[0].score;
     EXPECT_EQ(score, c.expected) << c.name;
   }

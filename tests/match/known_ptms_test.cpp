@@ -136,7 +136,7 @@ TEST_F(KnownPtmsTest, ARepeatedMassIdentifiesAsTheSingleDefinitionDoesAndNamesTh
     const SearchProtein& truth = proteins[random() % proteins.size()];
     const auto form = testing::proteoformOf(truth, kind, random);
     const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.4, 20);
-    const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+    const ChanceLevel chance = chanceLevelOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0, model);
     MatchStats stats;
     const auto a = whole.match(spectrum, 0, 0, truth, chance, stats);
     const auto b = split.match(spectrum, 0, 0, truth, chance, stats);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 #include "confidence/search_confidence.h"
 #include "input/search_inputs.h"
 #include "match/proteoform_match.h"
@@ -26,7 +29,7 @@ TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
       const auto form = testing::proteoformOf(truth, kind, random);
       const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.4, 30);
       MatchStats stats;
-      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0, model);
       const auto id = matcher.match(spectrum, 0, 0, truth, chance, stats);
       const std::string label = std::string(kind.name) + ", trial " + std::to_string(trial);
       ASSERT_TRUE(id) << label;
@@ -52,6 +55,46 @@ TEST(ProteoformMatch, RecoversFormsEndsAndShiftsOfSyntheticProteoforms) {
   }
 }
 
+TEST(ProteoformMatch, AlignsSpectraOfEveryActivationWithTheirOwnIons) {
+  // The fragments of an HCD, EThcD or UVPD spectrum are named by their ion
+  // types, each weighing what its type predicts for the proteoform found.
+  // Matched cuts on one diagonal may drift by their tolerances from step to
+  // step, so a peak lies within half a dalton of its prediction; any two ion
+  // types on one side differ by a hydrogen (1.008) or more.
+  const Config config = searchConfig({});
+  std::mt19937 random(9);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
+  const SearchSettings settings = defaultSettings();
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, settings);
+  const ProteoformMatcher matcher(config, {}, settings, model);
+  for (const Activation activation : {Activation::HCD, Activation::ETHCD, Activation::UVPD}) {
+    const std::span<const Ion> ions = ionsOf(activation);
+    for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
+      if (kind.shifts.size() > 1) continue;
+      const SearchProtein& truth = proteins[random() % proteins.size()];
+      const auto form = testing::proteoformOf(truth, kind, random);
+      const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.4, 30, activation);
+      MatchStats stats;
+      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, ions, spectrum.precursorMasses[0], 10.0, model);
+      const auto id = matcher.match(spectrum, 0, 0, truth, chance, stats);
+      ASSERT_TRUE(id) << activationName(activation) << ", " << kind.name;
+      const std::string label = std::string(activationName(activation)) + ", " + kind.name + ": " +
+                                proformaOf(*id, truth, {}, {}) + " (true first residue " + std::to_string(form.first) + ")";
+      EXPECT_EQ(id->firstResidue, form.first) << label;
+      EXPECT_EQ(id->lastResidue, form.last) << label;
+      EXPECT_NEAR(id->proteoformMass, tessaline::testing::proteoformMass(form), 0.02) << label;
+      std::vector<bool> typeSeen(NUM_IONS, false);
+      for (const MatchedFragment& fragment : id->fragments) {
+        EXPECT_NE(std::find(ions.begin(), ions.end(), fragment.ion), ions.end()) << label;
+        typeSeen[static_cast<std::size_t>(fragment.ion)] = true;
+        const double observed = spectrum.peaks[static_cast<std::size_t>(fragment.peak)].mass;
+        EXPECT_NEAR(observed, fragment.theoretical, 0.5) << label << ": " << ionType(fragment.ion).label;
+      }
+      for (const Ion ion : ions) EXPECT_TRUE(typeSeen[static_cast<std::size_t>(ion)]) << label << ": " << ionType(ion).label;
+    }
+  }
+}
+
 TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
   // A PTM a few residues from the N-terminus leaves few cuts on the start's
   // own diagonal; the start is still the one aligned.
@@ -67,7 +110,7 @@ TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
       const auto form = testing::proteoformOf(truth, kind, random);
       const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.35, 30);
       MatchStats stats;
-      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+      const ChanceLevel chance = chanceLevelOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0, model);
       const auto id = matcher.match(spectrum, 0, 0, truth, chance, stats);
       const std::string label = std::string(kind.name) + ", trial " + std::to_string(trial);
       ASSERT_TRUE(id) << label;
@@ -87,14 +130,14 @@ TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
   form.protein = proteins[0].sequence;
   form.first = 2;
   SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.6, 10);
-  EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 0);
+  EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0), 0);
   spectrum.precursorMasses[0] += ISOTOPE_SPACING;
-  EXPECT_EQ(isotopeShiftOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0), 1);
+  EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0), 1);
   const confidence::RandomMatchModel model = randomMatchModelFor(proteins, defaultSettings());
   const ProteoformMatcher matcher(config, {}, defaultSettings(), model);
   MatchStats stats;
   const double corrected = spectrum.precursorMasses[0] - ISOTOPE_SPACING;
-  const auto id = matcher.match(spectrum, 0, 1, proteins[0], chanceLevelOf(spectrum.peaks, corrected, 10.0, model),
+  const auto id = matcher.match(spectrum, 0, 1, proteins[0], chanceLevelOf(spectrum.peaks, ionsOf(Activation::ETD), corrected, 10.0, model),
                                 stats);
   ASSERT_TRUE(id);
   EXPECT_EQ(id->unexplainedShifts, 0);
@@ -126,7 +169,7 @@ TEST(ProteoformMatch, SelenocysteineAndPyrrolysineAreAlignedWithTheirMasses) {
   form.shifts = {{31, 15.994915}};
   const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.6, 20);
   MatchStats stats;
-  const ChanceLevel chance = chanceLevelOf(spectrum.peaks, spectrum.precursorMasses[0], 10.0, model);
+  const ChanceLevel chance = chanceLevelOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0, model);
   const auto id = matcher.match(spectrum, 0, 0, seleno, chance, stats);
   ASSERT_TRUE(id);
   EXPECT_EQ(id->firstResidue, 1);

@@ -78,17 +78,22 @@ TEST(SearchBounds, AnAlignmentReadsAllPeaksOfANormalProteoformAndFewerOfALongOrM
   // At the default numbers of shifts (six cells a node) a proteoform of 400
   // residues reads every peak the search reads; longer ones, and ones
   // allowed more shifts, read fewer, within the bound.
-  EXPECT_GE(alignedPeakLimit(401, 6), MAX_SEARCHED_PEAKS);
+  EXPECT_GE(alignedPeakLimit(401, 6, 2), MAX_SEARCHED_PEAKS);
   const struct {
     std::size_t positions;
     std::uint64_t levels;
   } cases[] = {{600, 6}, {1801, 6}, {5000, 6}, {401, 12}, {150, 126}, {1801, 126}};
   for (const auto& c : cases) {
-    const std::uint64_t peaks = alignedPeakLimit(c.positions, c.levels);
+    const std::uint64_t peaks = alignedPeakLimit(c.positions, c.levels, 2);
     EXPECT_LT(peaks, MAX_SEARCHED_PEAKS) << c.positions << " x " << c.levels;
     EXPECT_LE((2 * peaks + 2) * c.positions * c.levels, MAX_ALIGNMENT_CELLS) << c.positions << " x " << c.levels;
     EXPECT_GT((2 * peaks + 4) * c.positions * c.levels, MAX_ALIGNMENT_CELLS) << c.positions << " x " << c.levels;
   }
+  // Read as eight ion types (UVPD), a peak gives eight cut masses: a quarter
+  // as many peaks fill the same cells.
+  const std::size_t uvpd = alignedPeakLimit(1801, 6, 8);
+  EXPECT_LE((8 * uvpd + 2) * 1801 * 6, MAX_ALIGNMENT_CELLS);
+  EXPECT_GT((8 * uvpd + 10) * 1801 * 6, MAX_ALIGNMENT_CELLS);
 }
 
 // A node is charged as many cells as its shift counts while the aligner gets
@@ -101,7 +106,7 @@ TEST(SearchBounds, ANodeCostsMoreCellsPastTheCommonPtmsCombinations) {
     std::uint64_t cells;
   } cases[] = {{6, 0, 6}, {6, 27, 6}, {6, 28, 7}, {6, 54, 12}, {6, 300, 67}, {126, 27, 126}, {1, 300, 12}};
   for (const auto& c : cases) EXPECT_EQ(cellsPerNode(c.levels, c.combinations), c.cells) << c.levels << " x " << c.combinations;
-  EXPECT_LT(alignedPeakLimit(401, cellsPerNode(6, 300)), alignedPeakLimit(401, cellsPerNode(6, 27)));
+  EXPECT_LT(alignedPeakLimit(401, cellsPerNode(6, 300), 2), alignedPeakLimit(401, cellsPerNode(6, 27), 2));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct SmallRun {
     id.precursorMass = 600.3;
     id.proteoformMass = 600.3;
     id.shifts.push_back({3, 4, 15.99, false, {}});
-    id.fragments.push_back({2, false, 2, 400.3});
+    id.fragments.push_back({2, search::Ion::C, 2, 400.3});
     search::SpectrumResult result;
     result.best = id;
     run.spectraFile.name = "run.msalign";

@@ -53,6 +53,7 @@ HitsFile awkwardHits() {
   HitsFile hits;
   hits.toolVersion = "1.0-dev\t(local)";
   hits.settings = search::testing::shardSettings(3, 2, 0.1 + 0.2, "NONE,NME,NME_ACETYLATION", "C57:carbamidomethyl\\C", 25);
+  hits.settings.activation = search::Activation::UVPD;
   hits.inputs.spectra = {"run one.msalign", 123456789012ull, 0xcbf29ce484222325ull};
   hits.inputs.database = {"db\tx.fasta", 0, 0};
   hits.inputs.ptms = {"", std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::uint64_t>::max()};
@@ -67,6 +68,7 @@ HitsFile awkwardHits() {
   ShardSpectrum identified = spectrumAt(10, 7, "a\\b c", "1017 1018");
   identified.spectrum.file = "run \\1.mzML";
   identified.spectrum.retentionTime = "3600.125";
+  identified.spectrum.activation = search::Activation::ETHCD;
   identified.spectrum.precursorMasses = {11301.473829105731, 0.1 + 0.2, 200'000.0};
   identified.spectrum.precursorDetails = {{"17", "665.8", "8.5e6", "67"}, {}, {"1", "0.5", "0", "f-2"}};
   identified.spectrum.peaks = {{std::numeric_limits<double>::denorm_min(), 0.1f},
@@ -96,7 +98,7 @@ HitsFile awkwardHits() {
                  {5, 31, 28.031300000000002, true, {0, 3, 12}},
                  {60, 77, -17.026549000000003, false, {}},
                  {103, 103, -0.0, true, {-7}}};
-  best.fragments = {{0, false, 1, 1.000000000000001}, {3, true, 102, 199'999.99999999997}, {1, true, 0, 5e-324}};
+  best.fragments = {{0, search::Ion::C, 1, 1.000000000000001}, {3, search::Ion::Y_MINUS_H, 102, 199'999.99999999997}, {1, search::Ion::A_DOT, 0, 5e-324}};
   identified.result.best = best;
   identified.result.bestTargetLog10EValue = -INF;
   identified.result.bestDecoyLog10EValue = -(0.1 + 0.2);
@@ -167,7 +169,7 @@ void expectSameIdentification(const Identification& a, const Identification& b) 
   for (std::size_t i = 0; i < a.fragments.size(); ++i) {
     SCOPED_TRACE("fragment " + std::to_string(i));
     EXPECT_EQ(a.fragments[i].peak, b.fragments[i].peak);
-    EXPECT_EQ(a.fragments[i].suffix, b.fragments[i].suffix);
+    EXPECT_EQ(a.fragments[i].ion, b.fragments[i].ion);
     EXPECT_EQ(a.fragments[i].position, b.fragments[i].position);
     expectSameBits(a.fragments[i].theoretical, b.fragments[i].theoretical, "theoretical");
   }
@@ -180,6 +182,7 @@ void expectSameSpectrum(const ShardSpectrum& a, const ShardSpectrum& b) {
   EXPECT_EQ(a.spectrum.scans, b.spectrum.scans);
   EXPECT_EQ(a.spectrum.file, b.spectrum.file);
   EXPECT_EQ(a.spectrum.retentionTime, b.spectrum.retentionTime);
+  EXPECT_EQ(a.spectrum.activation, b.spectrum.activation);
   EXPECT_EQ(a.spectrum.precursorDetails, b.spectrum.precursorDetails);
   ASSERT_EQ(a.spectrum.precursorMasses.size(), b.spectrum.precursorMasses.size());
   for (std::size_t i = 0; i < a.spectrum.precursorMasses.size(); ++i) {
@@ -220,6 +223,7 @@ TEST(HitsFile, EveryFieldComesBackExactly) {
   EXPECT_EQ(back.settings.nTermFormsText, hits.settings.nTermFormsText);
   EXPECT_EQ(back.settings.fixedModsText, hits.settings.fixedModsText);
   EXPECT_EQ(back.settings.candidates, hits.settings.candidates);
+  EXPECT_EQ(back.settings.activation, hits.settings.activation);
   EXPECT_EQ(back.inputs.spectra, hits.inputs.spectra);
   EXPECT_EQ(back.inputs.database, hits.inputs.database);
   EXPECT_EQ(back.inputs.ptms, hits.inputs.ptms);
@@ -276,6 +280,7 @@ HitsFile smallHits() {
   first.spectrum.precursorMasses = {1000.5};
   first.spectrum.file = "run.mzML";
   first.spectrum.retentionTime = "61.67";
+  first.spectrum.activation = search::Activation::HCD;
   first.spectrum.precursorDetails = {{"8", "126.07", "1.2e7", "67"}};
   first.spectrum.peaks = {{100.25, 0.1f}, {200.5, 7.0f}};
   first.result.stats = {3, 1};
@@ -293,7 +298,7 @@ HitsFile smallHits() {
   best.precursorMass = 1000.5;
   best.proteoformMass = 999.5;
   best.shifts = {{3, 4, 15.994915, true, {2, 5}}};
-  best.fragments = {{1, true, 3, 200.49}};
+  best.fragments = {{1, search::Ion::Y, 3, 200.49}};
   first.result.best = best;
   first.result.bestTargetLog10EValue = -3.5;
   first.result.bestDecoyLog10EValue = -1.25;
@@ -310,15 +315,15 @@ HitsFile smallHits() {
 
 // The lines of smallHits()'s file; the cases below change them by number.
 const std::vector<std::string> SMALL_LINES = {
-    joined({"#tessaline-hits", "3"}),                                                         // 1
+    joined({"#tessaline-hits", "4"}),                                                         // 1
     joined({"tool", "1.0"}),                                                                  // 2
-    joined({"settings", "2", "1", "10", "NONE,NME", "C57", "20"}),                            // 3
+    joined({"settings", "2", "1", "10", "NONE,NME", "C57", "20", "FILE"}),                    // 3
     joined({"spectra", "run.msalign", "1000", "00000000000000ff"}),                           // 4
     joined({"database", "db.fasta", "2000", "0123456789abcdef"}),                             // 5
     joined({"ptms", "ptms.txt", "30", "fedcba9876543210"}),                                   // 6
     joined({"blocks", "4", "7", "9"}),                                                        // 7
     joined({"skipped", "5", "scan\\t2", "12", "no peaks", "without peaks"}),                  // 8
-    joined({"spectrum", "4", "0", "scan_1", "1", "1", "2", "run.mzML", "61.67"}),             // 9
+    joined({"spectrum", "4", "0", "scan_1", "1", "1", "2", "run.mzML", "61.67", "HCD"}),      // 9
     joined({"precursor", "1000.5", "8", "126.07", "1.2e7", "67"}),                            // 10
     joined({"peak", "100.25", "0.1"}),                                                        // 11
     joined({"peak", "200.5", "7"}),                                                           // 12
@@ -327,8 +332,8 @@ const std::vector<std::string> SMALL_LINES = {
     joined({"best", "0", "0", "7", "NME", "2", "9", "2", "-3.5", "0.25", "4", "1", "0", "0",  // 15
             "1000.5", "999.5", "1", "1"}),
     joined({"shift", "3", "4", "15.994915", "known", "2,5"}),  // 16
-    joined({"fragment", "1", "z", "3", "200.49"}),             // 17
-    joined({"spectrum", "6", "1", "scan_3", "3", "1", "1", "run.mzML", ""}),  // 18
+    joined({"fragment", "1", "y", "3", "200.49"}),             // 17
+    joined({"spectrum", "6", "1", "scan_3", "3", "1", "1", "run.mzML", "", "ETD"}),  // 18
     joined({"precursor", "500", "", "", "", ""}),                             // 19
     joined({"peak", "50", "1"}),                               // 20
     joined({"result", "0", "0", "0", "0", "no candidate", "", "", ""}),  // 21
@@ -369,13 +374,13 @@ void check(const Case (&cases)[N]) {
 
 TEST(HitsFile, AFaultIsNamedWithItsLine) {
   const Case cases[] = {
-      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t1"; }, 1, "version '1', this build reads version 3"},
+      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t1"; }, 1, "version '1', this build reads version 4"},
       {"another format", [](auto& l) { l[0] = "BEGIN IONS"; }, 1, "not a tessaline hits file"},
       {"a header line missing", [](auto& l) { l.erase(l.begin() + 1); }, 2, "expected a tool line, found 'settings'"},
-      {"settings: a word for a number", [](auto& l) { l[2] = "settings\t2\t1\tten\tNONE\tC57\t20"; }, 3,
+      {"settings: a word for a number", [](auto& l) { l[2] = "settings\t2\t1\tten\tNONE\tC57\t20\tFILE"; }, 3,
        "malformed settings line: ppm 'ten'"},
-      {"settings: a field short", [](auto& l) { l[2] = "settings\t2\t1\t10\tNONE\t20"; }, 3,
-       "5 fields after the keyword, expected 6"},
+      {"settings: a field short", [](auto& l) { l[2] = "settings\t2\t1\t10\tNONE\t20\tFILE"; }, 3,
+       "6 fields after the keyword, expected 7"},
       {"a short hash", [](auto& l) { l[3] = "spectra\trun.msalign\t1000\tff"; }, 4, "hash 'ff'"},
       {"inputs out of order", [](auto& l) { std::swap(l[3], l[4]); }, 4, "expected a spectra line"},
       {"a negative block", [](auto& l) { l[6] = "blocks\t-1\t7\t9"; }, 7, "first block '-1'"},
@@ -386,18 +391,24 @@ TEST(HitsFile, AFaultIsNamedWithItsLine) {
       {"a bad escape", [](auto& l) { l[7] = "skipped\t5\tscan\\x2\t12\tr\tk"; }, 8, "name 'scan\\x2'"},
       {"a skipped line after the spectra", [](auto& l) { l.insert(l.end() - 1, l[7]); }, 22,
        "skipped line after the spectra"},
-      {"a spectrum before the shard", [](auto& l) { l[8] = "spectrum\t3\t0\tscan_1\t1\t1\t2\tf\t"; }, 9,
+      {"a spectrum before the shard", [](auto& l) { l[8] = "spectrum\t3\t0\tscan_1\t1\t1\t2\tf\t\tHCD"; }, 9,
        "block 3 outside the shard's blocks [4, 7)"},
-      {"a skipped block searched too", [](auto& l) { l[8] = "spectrum\t5\t0\tscan_1\t1\t1\t2\tf\t"; }, 9,
+      {"a skipped block searched too", [](auto& l) { l[8] = "spectrum\t5\t0\tscan_1\t1\t1\t2\tf\t\tHCD"; }, 9,
        "block 5 is both skipped and searched"},
-      {"spectra out of order", [](auto& l) { l[17] = "spectrum\t4\t1\tscan_3\t3\t1\t1\tf\t"; }, 18,
+      {"spectra out of order", [](auto& l) { l[17] = "spectrum\t4\t1\tscan_3\t3\t1\t1\tf\t\tETD"; }, 18,
        "block 4 after block 4: blocks out of order"},
+      {"an activation the search does not know", [](auto& l) { l[8].replace(l[8].find("HCD"), 3, "PQD"); }, 9,
+       "activation 'PQD'"},
+      {"an activation not as the search writes it", [](auto& l) { l[8].replace(l[8].find("HCD"), 3, "hcd"); }, 9,
+       "activation 'hcd'"},
+      {"a run's activation the search does not know", [](auto& l) { l[2].replace(l[2].find("FILE"), 4, "PQD"); }, 3,
+       "activation 'PQD'"},
       {"a peak without its intensity", [](auto& l) { l[10] = "peak\t100.25"; }, 11, "malformed peak line"},
       {"an intensity beyond a float", [](auto& l) { l[10] = "peak\t100.25\t1e39"; }, 11,
        "malformed peak line: intensity '1e39'"},
       {"a hexadecimal mass", [](auto& l) { l[10] = "peak\t0x10\t0.1"; }, 11, "malformed peak line: mass '0x10'"},
       {"a peak missing", [](auto& l) { l.erase(l.begin() + 11); }, 12, "expected a peak line, found 'result'"},
-      {"more peaks declared", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t3\tf\t"; }, 13,
+      {"more peaks declared", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t3\tf\t\tHCD"; }, 13,
        "expected a peak line, found 'result'"},
       {"more candidates declared", [](auto& l) { l[12] = "result\t3\t1\t2\t1\t\t-3.5\t\t"; }, 15,
        "expected a candidate line, found 'best'"},
@@ -434,7 +445,8 @@ TEST(HitsFile, AFaultIsNamedWithItsLine) {
        "PTM indices '2,'"},
       {"a fragment of a peak the spectrum lacks", [](auto& l) { l[16] = "fragment\t2\tz\t3\t200.49"; }, 17,
        "fragment of peak 2, the spectrum has 2 peaks"},
-      {"a b ion", [](auto& l) { l[16] = "fragment\t1\tb\t3\t200.49"; }, 17, "ion type 'b'"},
+      {"an ion type the search does not read", [](auto& l) { l[16] = "fragment\t1\tw\t3\t200.49"; }, 17,
+       "ion type 'w'"},
       {"an unknown line", [](auto& l) { l[17] = "spectra\t6"; }, 18,
        "expected a skipped, spectrum or end line, found 'spectra'"},
       {"the end counting another number of spectra", [](auto& l) { l[21] = "end\t1\t3"; }, 22,
@@ -477,11 +489,11 @@ TEST(HitsFile, AValueNoSearchWritesIsNamedWithItsLine) {
       {"a peak of 0 Da", [](auto& l) { l[10] = "peak\t0\t0.1"; }, 11, "mass '0'"},
       {"a negative intensity", [](auto& l) { l[10] = "peak\t100.25\t-1"; }, 11, "intensity '-1'"},
       {"peaks out of order", [](auto& l) { l[11] = "peak\t90\t7"; }, 12, "mass (not ascending) '90'"},
-      {"a NUL byte in an ID", [](auto& l) { l[8] = std::string("spectrum\t4\t0\tscan\0_1\t1\t1\t2\trun.mzML\t", 36); }, 9,
+      {"a NUL byte in an ID", [](auto& l) { l[8] = std::string("spectrum\t4\t0\tscan\0_1\t1\t1\t2\trun.mzML\t\tHCD", 40); }, 9,
        "malformed spectrum line: id"},
-      {"a tab escaped into a file name", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t2\trun\\t.mzML\t"; }, 9,
+      {"a tab escaped into a file name", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t1\t2\trun\\t.mzML\t\tHCD"; }, 9,
        "file 'run\\t.mzML'"},
-      {"no precursor", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t0\t2\trun.mzML\t"; }, 9,
+      {"no precursor", [](auto& l) { l[8] = "spectrum\t4\t0\tscan_1\t1\t0\t2\trun.mzML\t\tHCD"; }, 9,
        "precursor count '0'"},
   };
   check(cases);

@@ -1,6 +1,7 @@
-// Synthetic proteoforms and their ETD spectra for the search tests: a random
+// Synthetic proteoforms and their spectra for the search tests: a random
 // protein, a proteoform of it (an N-terminal form, truncations, shifts at
-// chosen residues) and the c and z ions of its cuts, some of them, plus noise.
+// chosen residues) and the ions of its cuts (c and z for ETD, b and y for HCD,
+// ...), some of them, plus noise.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,31 @@ namespace tessaline::testing {
 inline constexpr double SYNTHETIC_WATER = 18.010563;
 inline constexpr double SYNTHETIC_C_OFFSET = 17.02635;
 inline constexpr double SYNTHETIC_Z_OFFSET = 1.991843;  // a z ion weighs the residues after the cut plus this
+
+// The ions of an activation as this file writes them, each the residues on
+// its side of the cut plus an offset (worked out by hand, not taken from the
+// search: b = 0, a = b - 27.99491, a-dot = a + 1.00783, c = b + 17.02635,
+// y = 18.010563, y-H = y - 1.00783, x = y + 25.97926, z-dot = y - 16.01872).
+struct SyntheticIon {
+  bool suffix = false;
+  double offset = 0.0;
+};
+
+inline std::vector<SyntheticIon> syntheticIons(search::Activation activation) {
+  const SyntheticIon b{false, 0.0}, a{false, -27.99491}, aDot{false, -26.98708}, c{false, SYNTHETIC_C_OFFSET};
+  const SyntheticIon y{true, 18.010563}, yH{true, 17.002733}, x{true, 43.989823}, z{true, SYNTHETIC_Z_OFFSET};
+  switch (activation) {
+    case search::Activation::ETD:
+    case search::Activation::ECD:
+      return {c, z};
+    case search::Activation::ETHCD:
+      return {b, y, c, z};
+    case search::Activation::UVPD:
+      return {a, aDot, b, c, x, y, yH, z};
+    default:
+      return {b, y};
+  }
+}
 
 inline double residueMass(char residue) {
   switch (residue) {
@@ -73,10 +99,11 @@ inline double proteoformMass(const SyntheticProteoform& form) {
   return mass;
 }
 
-// The spectrum of a proteoform: each c and z ion seen with probability
-// `coverage`, masses a few ppm off, and `noise` random peaks.
+// The spectrum of a proteoform: each ion of the activation seen with
+// probability `coverage`, masses a few ppm off, and `noise` random peaks.
 inline search::SearchSpectrum syntheticSpectrum(const SyntheticProteoform& form, std::mt19937& random,
-                                                double coverage, int noise) {
+                                                double coverage, int noise,
+                                                search::Activation activation = search::Activation::ETD) {
   const int last = form.last > 0 ? form.last : static_cast<int>(form.protein.size());
   const double M = proteoformMass(form);
   std::bernoulli_distribution seen(coverage);
@@ -84,16 +111,18 @@ inline search::SearchSpectrum syntheticSpectrum(const SyntheticProteoform& form,
   search::SearchSpectrum spectrum;
   spectrum.id.assign(1, '0');  // not = "0": g++ 12 warns falsely (-Wrestrict) where this is inlined
   spectrum.precursorMasses = {M};
+  spectrum.activation = activation;
+  const std::vector<SyntheticIon> ions = syntheticIons(activation);
   double prefix = form.nTermMass;
   for (int r = form.first; r < last; ++r) {
     prefix += residueMass(form.protein[r - 1]);
     for (const SyntheticShift& shift : form.shifts) {
       if (shift.residue == r) prefix += shift.mass;
     }
-    const double c = prefix + SYNTHETIC_C_OFFSET;
-    const double z = (M - SYNTHETIC_WATER - prefix) + SYNTHETIC_Z_OFFSET;
-    if (seen(random)) spectrum.peaks.push_back({c * (1 + ppm(random) * 1e-6), 1000.0f});
-    if (seen(random)) spectrum.peaks.push_back({z * (1 + ppm(random) * 1e-6), 1000.0f});
+    for (const SyntheticIon& ion : ions) {
+      const double mass = (ion.suffix ? M - SYNTHETIC_WATER - prefix : prefix) + ion.offset;
+      if (seen(random)) spectrum.peaks.push_back({mass * (1 + ppm(random) * 1e-6), 1000.0f});
+    }
   }
   std::uniform_real_distribution<double> anywhere(200.0, M);
   for (int i = 0; i < noise; ++i) spectrum.peaks.push_back({anywhere(random), 100.0f});

@@ -61,7 +61,7 @@ FragmentMap layOutFragmentMap(const std::string& residues, int firstNumber, cons
   for (const Cleavage& cleavage : kept) {
     const int residue = cleavage.position - 1;
     map.cleavages.push_back({residue / map.rowLength, residue % map.rowLength, cleavage.ion,
-                             cleavage.ion == IonType::C ? cleavage.position : length - cleavage.position});
+                             search::ionType(cleavage.ion).suffix ? length - cleavage.position : cleavage.position});
   }
 
   for (ModificationSpan span : spans) {

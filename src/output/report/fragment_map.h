@@ -1,6 +1,8 @@
 // Where each part of a fragment map goes: the proteoform's residues in rows of
-// a fixed length, a mark at every cleavage a matched fragment supports (c ions
-// above the residues, z ions below, drawn after the residue the cut follows),
+// a fixed length, a mark at every cleavage a matched fragment supports (ions
+// of the N-terminal side, such as b and c, above the residues, those of the
+// C-terminal side, such as y and z, below, drawn after the residue the cut
+// follows),
 // and the modifications as spans over the residues they may sit on, split at
 // row ends and stacked in lanes so that overlapping spans never cover each
 // other. The page only draws what this computes.
@@ -9,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "core/ion_types.h"
+
 namespace tessaline::report {
 
-enum class IonType { C, Z };
+using search::Ion;
 
 // A matched fragment: the cut after this many residues of the proteoform.
 struct Cleavage {
-  IonType ion = IonType::C;
+  Ion ion = Ion::C;
   int position = 0;
 };
 
@@ -41,7 +45,7 @@ struct MapRow {
 struct CleavageMark {
   int row = 0;
   int column = 0;
-  IonType ion = IonType::C;
+  Ion ion = Ion::C;
   int ionNumber = 0;
 };
 

@@ -6,6 +6,15 @@
 #include <stdexcept>
 
 namespace tessaline::report {
+namespace {
+
+// A number and an ion type in one: the page reads the type as the code's
+// remainder by the number of ion types (search::Ion's ids).
+std::uint64_t ionCode(int number, search::Ion ion) {
+  return static_cast<std::uint64_t>(number) * search::NUM_IONS + static_cast<std::uint64_t>(ion);
+}
+
+}  // namespace
 
 std::uint8_t intensityLevel(double intensity, double highest) {
   if (!(highest > 0.0)) return 255;
@@ -50,7 +59,7 @@ void appendIdentificationDetail(ByteWriter& out, const search::Identification& i
   for (const CleavageMark& mark : map.cleavages) {
     const int cell = mark.row * map.rowLength + mark.column;
     if (cell < previousCell) throw std::logic_error("cleavage marks out of order");
-    out.unsignedNumber(static_cast<std::uint64_t>(cell - previousCell) * 2 + (mark.ion == IonType::Z ? 1 : 0));
+    out.unsignedNumber(ionCode(cell - previousCell, mark.ion));
     previousCell = cell;
   }
   out.unsignedNumber(map.spans.size());
@@ -72,9 +81,9 @@ void appendIdentificationDetail(ByteWriter& out, const search::Identification& i
   out.unsignedNumber(id.fragments.size());
   int previousPeak = 0;
   for (const search::MatchedFragment& fragment : id.fragments) {
-    const int number = fragment.suffix ? length - fragment.position : fragment.position;
+    const int number = fragment.isSuffix() ? length - fragment.position : fragment.position;
     const double observed = spectrum.peaks[static_cast<std::size_t>(fragment.peak)].mass;
-    out.unsignedNumber(static_cast<std::uint64_t>(number) * 2 + (fragment.suffix ? 1 : 0));
+    out.unsignedNumber(ionCode(number, fragment.ion));
     out.signedNumber(fragment.peak - previousPeak);
     previousPeak = fragment.peak;
     out.signedNumber(massUnits(observed) - massUnits(fragment.theoretical));

@@ -11,7 +11,7 @@ FragmentMap fragmentMapOf(const search::Identification& id, const search::Search
                                                        static_cast<std::size_t>(id.lastResidue - first + 1));
   std::vector<Cleavage> cleavages;
   for (const search::MatchedFragment& fragment : id.fragments) {
-    cleavages.push_back({fragment.suffix ? IonType::Z : IonType::C, fragment.position});
+    cleavages.push_back({fragment.ion, fragment.position});
   }
   std::vector<ModificationSpan> spans;
   if (id.nTermForm == search::NTermForm::NME_ACETYLATION || id.nTermForm == search::NTermForm::M_ACETYLATION) {

@@ -79,6 +79,10 @@ void writeIdentification(JsonWriter& json, const search::ResultContext& context,
       id.precursor < spectrum.precursorDetails.size() ? spectrum.precursorDetails[id.precursor] : none;
   json.key("file").string(spectrum.file);
   json.key("retention_time").string(spectrum.retentionTime);
+  json.key("activation").string(search::activationName(spectrum.activation));
+  json.key("ions").beginArray();
+  for (const search::Ion ion : search::ionsOf(spectrum.activation)) json.integer(static_cast<std::int64_t>(ion));
+  json.endArray();
   json.key("precursor_charge").string(details.charge);
   json.key("precursor_mz").string(details.mz);
   json.key("protein").integer(static_cast<std::int64_t>(proteinRef));

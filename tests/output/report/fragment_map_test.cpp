@@ -15,7 +15,7 @@ using Segment = std::tuple<int, int, int, int, int, bool>;  // span, row, first 
 std::vector<Mark> marks(const FragmentMap& map) {
   std::vector<Mark> out;
   for (const CleavageMark& mark : map.cleavages) {
-    out.emplace_back(mark.row, mark.column, mark.ion == IonType::C ? 'c' : 'z', mark.ionNumber);
+    out.emplace_back(mark.row, mark.column, mark.ion == Ion::C ? 'c' : 'z', mark.ionNumber);
   }
   return out;
 }
@@ -47,15 +47,15 @@ TEST(FragmentMap, EachMatchedCleavageIsMarkedAfterTheResidueItFollows) {
     std::vector<Cleavage> cleavages;
     std::vector<Mark> expected;
   } cases[] = {
-      {"c ion after the first residue", {{IonType::C, 1}}, {{0, 0, 'c', 1}}},
-      {"z ion named from the C-terminus", {{IonType::Z, 3}}, {{0, 2, 'z', 7}}},
-      {"cut at a row's end stays on that row", {{IonType::C, 4}}, {{0, 3, 'c', 4}}},
-      {"cut after a row's first residue", {{IonType::Z, 5}}, {{1, 0, 'z', 5}}},
-      {"c and z at one cut: c first", {{IonType::Z, 6}, {IonType::C, 6}}, {{1, 1, 'c', 6}, {1, 1, 'z', 4}}},
-      {"ordered by position", {{IonType::C, 9}, {IonType::Z, 2}}, {{0, 1, 'z', 8}, {2, 0, 'c', 9}}},
-      {"one ion at one cut marked once", {{IonType::C, 2}, {IonType::C, 2}}, {{0, 1, 'c', 2}}},
-      {"no cut before the first or after the last residue", {{IonType::C, 0}, {IonType::Z, 10}, {IonType::C, 11}}, {}},
-      {"last possible cut", {{IonType::Z, 9}}, {{2, 0, 'z', 1}}},
+      {"c ion after the first residue", {{Ion::C, 1}}, {{0, 0, 'c', 1}}},
+      {"z ion named from the C-terminus", {{Ion::Z_DOT, 3}}, {{0, 2, 'z', 7}}},
+      {"cut at a row's end stays on that row", {{Ion::C, 4}}, {{0, 3, 'c', 4}}},
+      {"cut after a row's first residue", {{Ion::Z_DOT, 5}}, {{1, 0, 'z', 5}}},
+      {"c and z at one cut: c first", {{Ion::Z_DOT, 6}, {Ion::C, 6}}, {{1, 1, 'c', 6}, {1, 1, 'z', 4}}},
+      {"ordered by position", {{Ion::C, 9}, {Ion::Z_DOT, 2}}, {{0, 1, 'z', 8}, {2, 0, 'c', 9}}},
+      {"one ion at one cut marked once", {{Ion::C, 2}, {Ion::C, 2}}, {{0, 1, 'c', 2}}},
+      {"no cut before the first or after the last residue", {{Ion::C, 0}, {Ion::Z_DOT, 10}, {Ion::C, 11}}, {}},
+      {"last possible cut", {{Ion::Z_DOT, 9}}, {{2, 0, 'z', 1}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(marks(layOutFragmentMap("ABCDEFGHIJ", 1, c.cleavages, {}, 4)), c.expected) << c.name;

@@ -30,7 +30,7 @@ struct SmallRun {
     spectra.resize(3);
     spectra[0] = {0, "7", "1164", {800.4}, {{200.1, 10.0f}, {301.12346, 2.5f}, {500.3, 100.0f}}, "run.mzML", "61.67",
                   {{"8", "101.06", "3e5", "67"}}};
-    spectra[1] = {1, "8", "", {900.0}, {{100.0, 1.0f}}, "run.mzML", "", {}};
+    spectra[1] = {1, "8", "", {900.0}, {{100.0, 1.0f}}, "run.mzML", "", {}, search::Activation::HCD};
     spectra[2] = {2, "9", "1170", {1000.0}, {}, "run.mzML", "", {}};
     proteins.resize(2);
     proteins[0].accession = "P1";
@@ -58,7 +58,7 @@ struct SmallRun {
     id.precursorMass = 800.4;
     id.proteoformMass = 800.39;
     id.shifts = {{3, 4, 79.966331, true, {0}}};
-    id.fragments = {{0, false, 1, 200.1005}, {1, true, 2, 301.1230}};
+    id.fragments = {{0, search::Ion::C, 1, 200.1005}, {1, search::Ion::Z_DOT, 2, 301.1230}};
     results[0].best = id;
     results[0].qValue = 0.005;
     results[0].bestTargetLog10EValue = -3.5;
@@ -74,7 +74,7 @@ struct SmallRun {
     decoy.precursorMass = 900.0;
     decoy.proteoformMass = 900.0;
     decoy.shifts = {{2, 3, -12.5, false, {}}};
-    decoy.fragments = {{0, false, 5, 100.0}};
+    decoy.fragments = {{0, search::Ion::B, 5, 100.0}};
     results[1].best = decoy;
     results[1].qValue = 0.5;
     results[1].bestDecoyLog10EValue = 0.25;
@@ -106,14 +106,16 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
       R"("decoy":false,"sequence":"MKSTEP"},)"
       R"({"accession":"DECOY_P1","description":"","other_proteins":"","decoy":true,"sequence":"MPETSK"}],)"
       R"("identifications":[)"
-      R"({"spectrum":"7","scans":"1164","file":"run.mzML","retention_time":"61.67","precursor_charge":"8",)"
+      R"({"spectrum":"7","scans":"1164","file":"run.mzML","retention_time":"61.67","activation":"ETD",)"
+      R"("ions":[0,1],"precursor_charge":"8",)"
       R"("precursor_mz":"101.06","protein":0,"first":2,"last":6,)"
       R"("proteoform":"[Acetyl]-K(ST)[Phospho]EP","score":2,"e_value":"3.16e-04","log10_e":-3.5000,)"
       R"("q_value":"0.005","q":0.00500000,"best_target_e_value":"3.16e-04","best_decoy_e_value":"1.00e-01",)"
       R"("identified":true,"precursor_mass":800.4000,"proteoform_mass":800.3900,)"
       R"("error_ppm":12.49,"isotope_shift":0,"specific":1,"general":0,"n_term":"NME_ACETYLATION",)"
       R"("known_shifts":"Phospho@3-4","unexplained_shifts":""},)"
-      R"({"spectrum":"8","scans":"","file":"run.mzML","retention_time":"","precursor_charge":"",)"
+      R"({"spectrum":"8","scans":"","file":"run.mzML","retention_time":"","activation":"HCD","ions":[2,3],)"
+      R"("precursor_charge":"",)"
       R"("precursor_mz":"","protein":1,"first":1,"last":6,)"
       R"("proteoform":"M(PE)[-12.500]TSK","score":1,"e_value":"1.78e+00","log10_e":0.2500,)"
       R"("q_value":"0.5","q":0.50000000,"best_target_e_value":"","best_decoy_e_value":"1.78e+00",)"
@@ -125,6 +127,9 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
 }
 
 // One identification's record read back as text, the way the page reads it.
+// The page's ion types, by the ids a record codes them with (number * 8 + id).
+const std::vector<std::string> IONS = {"c", "z", "b", "y", "a", "a.", "x", "y-H"};
+
 std::string readBack(ByteReader& in) {
   std::ostringstream out;
   const std::uint64_t peaks = in.unsignedNumber();
@@ -138,8 +143,8 @@ std::string readBack(ByteReader& in) {
   std::uint64_t cell = 0;
   for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
     const std::uint64_t value = in.unsignedNumber();
-    cell += value / 2;
-    out << ' ' << (value % 2 ? 'z' : 'c') << '@' << cell;
+    cell += value / IONS.size();
+    out << ' ' << IONS[value % IONS.size()] << '@' << cell;
   }
   out << " | spans";
   for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
@@ -156,7 +161,7 @@ std::string readBack(ByteReader& in) {
   out << " | fragments";
   for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
     const std::uint64_t ion = in.unsignedNumber();
-    out << ' ' << (ion % 2 ? 'z' : 'c') << ion / 2 << " peak+" << in.signedNumber();
+    out << ' ' << IONS[ion % IONS.size()] << ion / IONS.size() << " peak+" << in.signedNumber();
     out << " off " << in.signedNumber();
     out << " ppm100 " << in.signedNumber() << ';';
   }
@@ -175,8 +180,8 @@ TEST(ReportData, DetailRecordsHoldPeaksMapAndFragmentsInTheHitsOrder) {
             "spans 2 Acetyl 0-0; 0 Phospho 1-2; segments 0,0,0,0,0,1 1,0,1,2,0,1 | "
             "fragments c1 peak+0 off -5 ppm100 -250; z3 peak+1 off 5 ppm100 153;");
   EXPECT_EQ(readBack(in),
-            "peaks 1000000:255 | row length 25, lanes 1, rows 1 | marks c@4 | spans 1 -12.500 1-2; "
-            "segments 0,0,1,2,0,1 | fragments c5 peak+0 off 0 ppm100 0;");
+            "peaks 1000000:255 | row length 25, lanes 1, rows 1 | marks b@4 | spans 1 -12.500 1-2; "
+            "segments 0,0,1,2,0,1 | fragments b5 peak+0 off 0 ppm100 0;");
   EXPECT_TRUE(in.atEnd());
 }
 

@@ -20,6 +20,19 @@ async function readData() {
 const MASS_UNITS_PER_DALTON = 10000;
 const INTENSITY_LEVELS_PER_DECADE = 64;
 const SPAN_KINDS = ["known", "unexplained", "n_terminal"];
+// Ion types by the ids the tool gives them: label, CSS class, and whether the
+// ion holds the C-terminal side of its cut (marked below the residues). A
+// record codes a number and a type as number * IONS.length + id.
+const IONS = [
+  { label: "c", css: "c", suffix: false },
+  { label: "z", css: "z", suffix: true },
+  { label: "b", css: "b", suffix: false },
+  { label: "y", css: "y", suffix: true },
+  { label: "a", css: "a", suffix: false },
+  { label: "a.", css: "a-dot", suffix: false },
+  { label: "x", css: "x", suffix: true },
+  { label: "y-H", css: "y-h", suffix: true },
+];
 
 class ByteReader {
   constructor(bytes) { this.bytes = bytes; this.at = 0; }
@@ -50,6 +63,11 @@ class ByteReader {
 
 // Peaks (masses in daltons, heights as fractions of the highest), the fragment
 // map's layout and the matched fragments of one identification.
+// The ion types the identification's spectrum was read as.
+function ionsOf(id) {
+  return id.ions.map((k) => IONS[k]);
+}
+
 function readDetail(reader, id, protein) {
   const peakCount = reader.unsigned();
   const units = new Array(peakCount);
@@ -69,10 +87,10 @@ function readDetail(reader, id, protein) {
   let cell = 0;
   for (let k = reader.unsigned(); k > 0; k--) {
     const value = reader.unsigned();
-    cell += Math.floor(value / 2);
-    const ion = value % 2 ? "z" : "c";
+    cell += Math.floor(value / IONS.length);
+    const ion = IONS[value % IONS.length];
     const position = cell + 1;  // the cut after this many residues
-    map.cleavages.push([Math.floor(cell / map.row_length), cell % map.row_length, ion, ion === "c" ? position : length - position]);
+    map.cleavages.push([Math.floor(cell / map.row_length), cell % map.row_length, ion, ion.suffix ? length - position : position]);
   }
   for (let k = reader.unsigned(); k > 0; k--) {
     const kind = SPAN_KINDS[reader.byte()];
@@ -86,12 +104,12 @@ function readDetail(reader, id, protein) {
   let peak = 0;
   for (let k = reader.unsigned(); k > 0; k--) {
     const value = reader.unsigned();
-    const number = Math.floor(value / 2);
-    const ion = value % 2 ? "z" : "c";
+    const number = Math.floor(value / IONS.length);
+    const ion = IONS[value % IONS.length];
     peak += reader.signed();
     const theoretical = (units[peak] - reader.signed()) / MASS_UNITS_PER_DALTON;
     const ppm = reader.signed() / 100;
-    const after = id.first + (ion === "c" ? number : length - number) - 1;  // the residue the cut follows
+    const after = id.first + (ion.suffix ? length - number : number) - 1;  // the residue the cut follows
     fragments.push([ion, number, peak, theoretical, masses[peak], ppm, protein.sequence[after - 1] + after]);
   }
   return { peak_masses: masses, peak_intensities: intensities, map, fragments };

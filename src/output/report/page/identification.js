@@ -17,6 +17,7 @@ function renderIdentification(container, order, detail) {
   head.append(summaryList([
     ["Run", id.file || "not given"],
     ["Retention time", id.retention_time || "not given"],
+    ["Activation", id.activation],
     ["Precursor charge and m/z", id.precursor_charge || id.precursor_mz
       ? `${id.precursor_charge || "?"}+ at ${id.precursor_mz || "?"}` : "not given"],
     ["Residues", `${id.first}\u2013${id.last}`],
@@ -39,8 +40,8 @@ function renderIdentification(container, order, detail) {
   const mapSection = element("section", { id: "fragment-map" });
   mapSection.append(element("h2", {}, "Fragment map"));
   mapSection.append(drawFragmentMap(id.map));
-  mapSection.insertAdjacentHTML("beforeend", `<div class="legend"><span class="c">c ion: cleavage marked above, hooked to the N-terminal side</span>
-<span class="z">z ion: cleavage marked below, hooked to the C-terminal side</span><span class="known">known PTM</span>
+  mapSection.insertAdjacentHTML("beforeend", `<div class="legend">${ionsOf(id).map((ion) => `<span class="${ion.css}">${ion.label} ion: cleavage marked ${ion.suffix ? "below, hooked to the C-terminal side" : "above, hooked to the N-terminal side"}</span>`).join("\n")}
+<span class="known">known PTM</span>
 <span class="unexplained">unexplained shift (anywhere on the shaded residues)</span><span class="n_terminal">N-terminal acetylation</span></div>`);
   container.append(mapSection);
 
@@ -54,7 +55,7 @@ function renderIdentification(container, order, detail) {
 <table id="fragment-table"><thead><tr><th>Ion</th><th>Cleavage after</th>
 <th class="num">Theoretical mass</th><th class="num">Observed mass</th><th class="num">Error (ppm)</th><th class="num">Intensity (of the highest)</th></tr></thead><tbody>` +
     id.fragments.map(([ion, number, peak, theoretical, observed, ppm, after]) =>
-      `<tr><td>${ion}${number}</td><td>${after}</td><td class="num">${fixed(theoretical, 4)}</td><td class="num">${fixed(observed, 4)}</td>` +
+      `<tr><td>${ion.label}${number}</td><td>${after}</td><td class="num">${fixed(theoretical, 4)}</td><td class="num">${fixed(observed, 4)}</td>` +
       `<td class="num">${fixed(ppm, 2)}</td><td class="num">${intensityText(id.peak_intensities[peak])}</td></tr>`).join("") + "</tbody></table>";
   container.append(fragments);
 }

@@ -35,11 +35,11 @@ function drawFragmentMap(map) {
   for (const [row, column, ion, number] of map.cleavages) {
     const x = MAP.left + (column + 1) * MAP.cell;
     const top = letterTop(row);
-    const d = ion === "c"
-      ? `M${x} ${top + 6} V${top - MAP.markHeight + 3} H${x - 7}`
-      : `M${x} ${top + MAP.letterHeight - 6} V${top + MAP.letterHeight + MAP.markHeight - 3} H${x + 7}`;
-    const path = svgElement("path", { class: `cleavage ${ion}`, d });
-    path.append(svgElement("title", {}, `${ion}${number}`));
+    const d = ion.suffix
+      ? `M${x} ${top + MAP.letterHeight - 6} V${top + MAP.letterHeight + MAP.markHeight - 3} H${x + 7}`
+      : `M${x} ${top + 6} V${top - MAP.markHeight + 3} H${x - 7}`;
+    const path = svgElement("path", { class: `cleavage ${ion.css}`, d });
+    path.append(svgElement("title", {}, `${ion.label}${number}`));
     svg.append(path);
   }
   return svg;

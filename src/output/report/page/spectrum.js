@@ -21,9 +21,11 @@ function drawSpectrum(id, range, onZoom) {
   const masses = id.peak_masses;
   const intensities = id.peak_intensities;
   const matched = new Map();
+  const firstIon = new Map();  // a matched peak is drawn in the colour of its first ion
   for (const [ion, number, peak] of id.fragments) {
     if (!matched.has(peak)) matched.set(peak, []);
-    matched.get(peak).push(`${ion}${number}`);
+    matched.get(peak).push(`${ion.label}${number}`);
+    if (!firstIon.has(peak)) firstIon.set(peak, ion.css);
   }
   const inRange = [];
   let highest = 0;
@@ -52,7 +54,7 @@ function drawSpectrum(id, range, onZoom) {
   const labels = [];
   for (const i of inRange) {
     const names = matched.get(i);
-    const ion = names ? names[0][0] : "";
+    const ion = names ? firstIon.get(i) : "";
     const line = svgElement("line", { class: names ? `peak matched ${ion}` : "peak", x1: x(masses[i]), x2: x(masses[i]),
       y1: H - bottom, y2: y(intensities[i]) });
     line.append(svgElement("title", {}, `${masses[i].toFixed(4)} Da, ${intensityText(intensities[i])} of the highest peak${names ? ", " + names.join(", ") : ""}`));
@@ -114,7 +116,7 @@ function renderSpectrumSection(id, section) {
 <div class="controls"><label>From <input type="number" id="zoom-from" step="any"> Da</label>
 <label>to <input type="number" id="zoom-to" step="any"> Da</label><button id="zoom-apply">Zoom</button>
 <button id="zoom-reset">Whole spectrum</button><span class="hint">or drag across the plot</span></div><div class="plot"></div>
-<div class="legend"><span class="c">c ions</span><span class="z">z ions</span><span class="other">peaks not explained</span></div>`;
+<div class="legend">${ionsOf(id).map((ion) => `<span class="${ion.css}">${ion.label} ions</span>`).join("")}<span class="other">peaks not explained</span></div>`;
   const from = section.querySelector("#zoom-from");
   const to = section.querySelector("#zoom-to");
   const plot = section.querySelector(".plot");

@@ -1,0 +1,1 @@
+grep -v '^ACTIVATION=' mini.msalign > bare.msalign

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t first = size % 3;
   const std::size_t end = first + 1 + size % 4;
   try {
-    const tessaline::search::LoadedSpectra loaded = tessaline::search::loadSpectra(path, first, end);
+    const tessaline::search::LoadedSpectra loaded = tessaline::search::loadSpectra(path, std::nullopt, first, end);
     check(reading.error.empty(), "the file reads as the stream does");
     checkLoaded(loaded, reading.blocks.size(), first, end);
   } catch (const tessaline::InputError& error) {

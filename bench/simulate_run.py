@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Simulate a top-down LC-MS/MS run of deconvoluted ETD/ECD spectra.
+"""Simulate a top-down LC-MS/MS run of deconvoluted fragmentation spectra (ETD by default).
 
   simulate_run.py --fasta DB.fasta --out-msalign run.msalign --out-truth truth.tsv
                   --spectra N --seed S
@@ -16,9 +16,18 @@ Each spectrum comes from one proteoform of a protein drawn from --fasta (or, for
   - 0 to 2 unexplained mass shifts, uniform in --shift-min..--shift-max, away from 0;
   - in --truncation-fraction of the spectra an N-terminal loss of 15-30 residues
     (signal peptide-like) or a C-terminal loss of 3-30 residues;
-  - c and z-dot fragment ions (no cleavage N-terminal to Pro), a random 15-50 % of
-    them observed, with normal ppm errors clipped to --ppm, +1.00335 Da isotope
-    errors on some fragments and precursors, log-normal intensities, noise peaks.
+  - ETD (the default): c and z-dot fragment ions (no cleavage N-terminal to Pro), a
+    random 15-50 % of them observed, with normal ppm errors clipped to --ppm,
+    +1.00335 Da isotope errors on some fragments and precursors, log-normal
+    intensities, noise peaks;
+  - --activation HCD or CID: b and y ions, cleavages weighted as ACTIVATION_MODEL
+    says (N-terminal to Pro and C-terminal to Asp/Glu favoured, ladders concentrated
+    on the termini, fewer ions for larger proteins, y more often and stronger than
+    b), some ions also with a water or ammonia loss and internal fragments, both as
+    unexplained peaks; EThcD: c, z-dot (as ETD) and b, y (as HCD), each set less
+    often; UVPD: a, a+H, b, c, x, y, y-H and z-dot at low intensity, cleavages
+    uniform; mixed: each spectrum ETD or HCD at random (half each), as
+    decision-tree acquisitions do.
 
 Writes a TopFD-style msalign file (peaks "mass intensity charge", sorted by mass) and
 a truth table (tab-separated, one row per spectrum, header line):
@@ -62,13 +71,52 @@ PTMS = [
     ("Oxidation", 15.994915, "M"),
 ]
 SMALL = set("ACGPSTV")
+CO = 27.994915
+
+# How each activation fragments, fixed before any measurement on these runs (the
+# fragmentation benchmark quotes them). coverage: the range of the fraction of
+# cleavages observed per spectrum (of proteins up to size_reference residues;
+# larger ones see (size_reference / length) ** size_exponent of it); proline,
+# acidic: the weight of a cleavage N-terminal to P and C-terminal to D or E;
+# terminal_boost, terminal_scale: cleavages k residues from the nearer end weigh
+# 1 + boost * exp(-k / scale); ions: (name, side, offset from the side's residues,
+# how often relative to the coverage, intensity median); loss_fraction: observed
+# b/y ions that also show a water or ammonia loss; internal_fraction: internal
+# fragments per observed ion.
+ACTIVATION_MODEL = {
+    "HCD": {
+        "coverage": (0.10, 0.35), "size_reference": 120, "size_exponent": 0.7,
+        "proline": 5.0, "acidic": 3.0, "terminal_boost": 3.0, "terminal_scale": 15.0,
+        "ions": [("b", "N", 0.0, 0.75, 10000.0), ("y", "C", WATER, 1.25, 20000.0)],
+        "loss_fraction": 0.15, "internal_fraction": 0.25,
+    },
+    "ETHCD": {
+        "coverage": (0.15, 0.45), "size_reference": 200, "size_exponent": 0.5,
+        "proline": 3.0, "acidic": 2.0, "terminal_boost": 1.5, "terminal_scale": 20.0,
+        "ions": [("c", "N", NH3, 0.8, 20000.0), ("z", "C", Z_DOT_ION, 0.8, 20000.0),
+                 ("b", "N", 0.0, 0.45, 8000.0), ("y", "C", WATER, 0.6, 12000.0)],
+        "loss_fraction": 0.08, "internal_fraction": 0.10,
+    },
+    "UVPD": {
+        "coverage": (0.15, 0.45), "size_reference": 400, "size_exponent": 0.0,
+        "proline": 1.0, "acidic": 1.0, "terminal_boost": 0.0, "terminal_scale": 1.0,
+        "ions": [("a", "N", -CO, 0.5, 6000.0), ("a.", "N", -CO + HYDROGEN, 0.4, 5000.0),
+                 ("b", "N", 0.0, 0.3, 5000.0), ("c", "N", NH3, 0.2, 4000.0),
+                 ("x", "C", WATER + CO - 2 * HYDROGEN, 0.3, 5000.0), ("y", "C", WATER, 0.5, 6000.0),
+                 ("y-H", "C", WATER - HYDROGEN, 0.4, 5000.0), ("z", "C", Z_DOT_ION, 0.2, 4000.0)],
+        "loss_fraction": 0.0, "internal_fraction": 0.0,
+    },
+}
+ACTIVATION_MODEL["CID"] = ACTIVATION_MODEL["HCD"]
+ACTIVATIONS = ("ETD", "HCD", "CID", "ETHCD", "UVPD", "mixed")
+WRITTEN_NAME = {"ETD": "ETD", "HCD": "HCD", "CID": "CID", "ETHCD": "EThcD", "UVPD": "UVPD"}
 N_TERM_FORMS = ("NONE", "NME", "NME_ACETYLATION", "M_ACETYLATION")
 
 TRUTH_COLUMNS = [
     "spectrum_id", "scans", "in_database", "protein", "sequence", "first_residue",
     "last_residue", "n_term_form", "ptms", "shifts", "precursor_isotope_error",
     "proteoform_mass", "precursor_mass", "fragments_observed", "fragments_possible",
-    "noise_peaks",
+    "noise_peaks", "activation",
 ]
 
 
@@ -219,6 +267,61 @@ def make_peaks(rng, sequence, pf, precursor_mass, args):
     return peaks, observed, possible, num_noise
 
 
+def cleavage_weight(sequence, first, k, length, model):
+    """How much more often than the average cleavage the one after residue k-1 of the
+    proteoform (starting at `first` in `sequence`) is seen."""
+    weight = 1.0
+    if sequence[first + k] == "P":
+        weight *= model["proline"]
+    if sequence[first + k - 1] in "DE":
+        weight *= model["acidic"]
+    return weight * (1.0 + model["terminal_boost"] * math.exp(-min(k, length - k) / model["terminal_scale"]))
+
+
+def make_peaks_of(rng, sequence, pf, precursor_mass, args, model):
+    """make_peaks for the activations of ACTIVATION_MODEL."""
+    residues = pf["residues"]
+    first = pf["first"]
+    length = len(residues)
+    total = sum(residues)
+    low, high = model["coverage"]
+    coverage = rng.uniform(low, high) * min(1.0, (model["size_reference"] / length) ** model["size_exponent"])
+    weights = [cleavage_weight(sequence, first, k, length, model) for k in range(1, length)]
+    mean = sum(weights) / len(weights)
+    peaks = []
+    possible = observed = 0
+    prefix = 0.0
+    for k in range(1, length):
+        prefix += residues[k - 1]
+        w = weights[k - 1] / mean
+        for _, side, offset, often, median in model["ions"]:
+            possible += 1
+            if rng.random() >= min(0.95, coverage * often * w):
+                continue
+            mass = (prefix if side == "N" else total - prefix) + offset
+            if rng.random() < args.fragment_isotope_fraction:
+                mass += ISOTOPE
+            mass = ppm_error(rng, mass, args.ppm_sd, args.ppm)
+            intensity = lognormal(rng, median * w, 1.0)
+            peaks.append((mass, intensity, fragment_charge(rng, mass)))
+            observed += 1
+            if rng.random() < model["loss_fraction"]:
+                lost = mass - (WATER if rng.random() < 0.5 else NH3)
+                peaks.append((lost, intensity * 0.3, fragment_charge(rng, lost)))
+    for _ in range(int(round(observed * model["internal_fraction"]))):
+        span = rng.randint(2, max(2, min(25, length // 3)))
+        start = rng.randint(1, max(1, length - span - 1))
+        mass = sum(residues[start:start + span])
+        peaks.append((mass, lognormal(rng, 5000.0, 1.0), fragment_charge(rng, mass)))
+    num_noise = int(round(max(1, observed) * rng.uniform(args.noise_min, args.noise_max)))
+    top = max(precursor_mass, 201.0)
+    for _ in range(num_noise):
+        mass = rng.uniform(200.0, top)
+        peaks.append((mass, lognormal(rng, 8000.0, 1.0), fragment_charge(rng, mass)))
+    peaks.sort()
+    return peaks, observed, possible, num_noise
+
+
 def shuffled(rng, sequence):
     rest = list(sequence[1:])
     rng.shuffle(rest)
@@ -253,6 +356,8 @@ def parse_args(argv):
     p.add_argument("--shift-max", type=float, default=300.0)
     p.add_argument("--shift-min-abs", type=float, default=5.0,
                    help="unexplained shifts are at least this far from 0 Da (default 5)")
+    p.add_argument("--activation", choices=ACTIVATIONS, default="ETD",
+                   help="how the spectra are fragmented (default ETD; mixed: ETD or HCD per spectrum)")
     p.add_argument("--file-name", default="simulated_run.mzML",
                    help="FILE_NAME written in the msalign (default simulated_run.mzML)")
     args = p.parse_args(argv)
@@ -270,6 +375,7 @@ def parse_args(argv):
 def main(argv):
     args = parse_args(argv)
     rng = random.Random(args.seed)
+    choice_rng = random.Random(args.seed * 7 + 3)  # mixed runs: which activation, apart from the rest
     database = usable(read_fasta(args.fasta), args.min_length, args.max_length)
     if not database:
         sys.exit("simulate_run.py: no usable protein in " + args.fasta)
@@ -309,7 +415,14 @@ def main(argv):
 
             iso = 1 if rng.random() < args.precursor_isotope_fraction else 0
             precursor = ppm_error(rng, pf["mass"] + iso * ISOTOPE, args.ppm_sd, args.ppm)
-            peaks, observed, possible, noise = make_peaks(rng, seq, pf, precursor, args)
+            activation = args.activation
+            if activation == "mixed":
+                activation = "ETD" if choice_rng.random() < 0.5 else "HCD"
+            if activation == "ETD":
+                peaks, observed, possible, noise = make_peaks(rng, seq, pf, precursor, args)
+            else:
+                peaks, observed, possible, noise = make_peaks_of(rng, seq, pf, precursor, args,
+                                                                 ACTIVATION_MODEL[activation])
 
             # scan layout: an MS1 scan, then 1-4 MS2 scans
             if ms1_id < 0 or rng.random() < 0.35:
@@ -331,7 +444,7 @@ def main(argv):
             out.write("SCANS=%d\n" % scan)
             out.write("RETENTION_TIME=%.2f\n" % rt)
             out.write("LEVEL=2\n")
-            out.write("ACTIVATION=ETD\n")
+            out.write("ACTIVATION=%s\n" % WRITTEN_NAME[activation])
             out.write("MS_ONE_ID=%d\n" % ms1_id)
             out.write("MS_ONE_SCAN=%d\n" % ms1_scan)
             out.write("PRECURSOR_WINDOW_BEGIN=%.6f\n" % (centre - 0.3))
@@ -350,7 +463,7 @@ def main(argv):
                 ";".join("%s@%d" % (name, i + 1) for name, i in pf["ptms"]),
                 ";".join("%.4f@%d" % (mass, i + 1) for mass, i in pf["shifts"]),
                 str(iso), "%.6f" % pf["mass"], "%.6f" % precursor,
-                str(observed), str(possible), str(noise),
+                str(observed), str(possible), str(noise), WRITTEN_NAME[activation],
             ])
 
     with open(args.out_truth, "w") as f:

@@ -24,6 +24,17 @@ import time
 SKIP = 77
 
 
+# The CSS classes of the ion types each activation makes, in the order the
+# page's legends list them.
+ION_CLASSES = {
+    "CID": ("b", "y"), "HCD": ("b", "y"), "MPD": ("b", "y"),
+    "ETD": ("c", "z"), "ECD": ("c", "z"),
+    "EThcD": ("b", "y", "c", "z"),
+    "UVPD": ("a", "a-dot", "b", "c", "x", "y", "y-h", "z"),
+}
+ALL_ION_CLASSES = {ion for ions in ION_CLASSES.values() for ion in ions}
+
+
 def fail(message):
     print(f"browser check: FAILED: {message}", file=sys.stderr)
     sys.exit(1)
@@ -181,8 +192,15 @@ def main():
             if marks != matched:
                 fail(f"spectrum {row['spectrum_id']}: the fragment map has {marks} cleavage marks, "
                      f"prsms.tsv says {matched} matched fragments")
-            if count("svg.fragment-map .cleavage.c") + count("svg.fragment-map .cleavage.z") != marks:
-                fail(f"spectrum {row['spectrum_id']}: a cleavage mark is neither c nor z")
+            ions = ION_CLASSES[row["activation"]]
+            if sum(count(f"svg.fragment-map .cleavage.{ion}") for ion in ions) != marks:
+                fail(f"spectrum {row['spectrum_id']}: a cleavage mark is of none of the {row['activation']} "
+                     f"ion types ({', '.join(ions)})")
+            legend = driver.execute_script(
+                "return [...document.querySelectorAll('#fragment-map .legend span')].map((s) => s.className)")
+            if [c for c in legend if c in ALL_ION_CLASSES] != list(ions):
+                fail(f"spectrum {row['spectrum_id']}: the map's legend names the ions {legend}, "
+                     f"{row['activation']} makes {', '.join(ions)}")
             residues = int(row["last_residue"]) - int(row["first_residue"]) + 1
             if count("svg.fragment-map .residue") != residues:
                 fail(f"spectrum {row['spectrum_id']}: the map draws {count('svg.fragment-map .residue')} residues, "
@@ -205,9 +223,14 @@ def main():
                 if share > 2e-4 and abs(float(match.group(2)) / 100 - share) > 0.02 * share + 0.005 * share:
                     fail(f"spectrum {row['spectrum_id']}: the peak at {mass:.4f} Da shows {match.group(2)}%, "
                          f"its height is {100 * share:.3g}% of the highest")
-            if count("svg.spectrum .peak.matched") != matched:
+            # A peak read as two ion types of two cuts is drawn once.
+            matched_peaks = len(set(driver.execute_script(
+                "return [...document.querySelectorAll('#fragment-table tbody tr')].map((r) => r.cells[3].textContent)")))
+            if count("svg.spectrum .peak.matched") != matched_peaks:
                 fail(f"spectrum {row['spectrum_id']}: {count('svg.spectrum .peak.matched')} matched peaks drawn, "
-                     f"expected {matched}")
+                     f"expected {matched_peaks}")
+            if sum(count(f"svg.spectrum .peak.matched.{ion}") for ion in ions) != matched_peaks:
+                fail(f"spectrum {row['spectrum_id']}: a matched peak is drawn in the colour of none of its ion types")
             if count("#fragment-table tbody tr") != matched:
                 fail(f"spectrum {row['spectrum_id']}: the fragment table has {count('#fragment-table tbody tr')} rows")
             screenshot(f"identification-{order}.png")

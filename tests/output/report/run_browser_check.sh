@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Searches the bundled histone H4 example (against 995 proteins and against
-# histone H4 alone) and the small simulated run, then
+# histone H4 alone), the small simulated run, a small HCD run and a small run
+# of ETD and HCD spectra, then
 # opens each report.html in headless Chromium (browser_check.py) and keeps
 # the screenshots in OUT_DIR/<run>/screenshots.
 #
@@ -32,4 +33,9 @@ check one-protein "$source_dir/examples/search-h4/histone_h4_etd_scan1164.msalig
 # Seven spectra: with --fdr 0.5 some are identified and form proteoforms.
 check mini-run "$source_dir/tests/e2e-search/data/mini.msalign" "$source_dir/tests/e2e-search/data/mini.fasta" \
   --fdr 0.5 || status=$?
+# HCD spectra (b and y ions), and a run that mixes ETD and HCD spectra.
+check hcd-run "$source_dir/tests/output/report/hcd_run.msalign" "$source_dir/tests/e2e-search/data/mini.fasta" \
+  || status=$?
+check mixed-run "$source_dir/tests/e2e-search/search-mixed-activations/mixed.msalign" \
+  "$source_dir/tests/e2e-search/data/mini.fasta" || status=$?
 exit "$status"

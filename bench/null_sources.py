@@ -65,6 +65,9 @@ HOMOLOG_IDENTITY = 0.8
 CALIBRATION_POINTS = (0.01, 0.05, 0.1)
 FDR = 0.01
 N_TERM_FORMS = "NONE,NME,NME_ACETYLATION,M_ACETYLATION"
+# How every spectrum of this invocation is fragmented (--activation): the
+# simulator's setting; runs of activations other than ETD are named so.
+SIMULATED = {"activation": "ETD"}
 
 
 def say(text):
@@ -135,9 +138,13 @@ def substituted(rng, sequence, position):
     return sequence[:position] + rng.choice(letters) + sequence[position + 1:]
 
 
+def activation_args():
+    return [] if SIMULATED["activation"] == "ETD" else ["--activation", SIMULATED["activation"]]
+
+
 def simulate(fasta, absent_fasta, stem, spectra, seed):
     args = ["--fasta", fasta, "--out-msalign", stem + ".msalign", "--out-truth",
-            stem + ".truth.tsv", "--spectra", str(spectra), "--seed", str(seed)]
+            stem + ".truth.tsv", "--spectra", str(spectra), "--seed", str(seed)] + activation_args()
     if absent_fasta:
         args += ["--absent-fasta", absent_fasta, "--absent-fraction", "1.0"]
     subprocess.run([sys.executable, os.path.join(BENCH, "simulate_run.py")] + args, check=True,
@@ -259,7 +266,8 @@ def concatenate_runs(parts, dst):
 
 def build(work, source, size, seed, spectra, mixed=False):
     """(fasta, stem) of one run: database and spectra."""
-    name = "%s-%s-db%d-s%d" % ("mixed" if mixed else "null", source, size, seed)
+    kind = source if SIMULATED["activation"] == "ETD" else "%s-%s" % (source, SIMULATED["activation"].lower())
+    name = "%s-%s-db%d-s%d" % ("mixed" if mixed else "null", kind, size, seed)
     stem = os.path.join(work, name)
     fasta = stem + ".fasta"
     if os.path.exists(stem + ".msalign") and os.path.exists(stem + ".truth.tsv"):
@@ -278,7 +286,7 @@ def build(work, source, size, seed, spectra, mixed=False):
         write_fasta(absent, held if source == "heldout" else sim.read_fasta(HUMAN))
         args = ["--fasta", fasta, "--out-msalign", stem + ".msalign", "--out-truth",
                 stem + ".truth.tsv", "--spectra", str(spectra), "--seed", str(seed),
-                "--absent-fasta", absent, "--absent-fraction", "0.25"]
+                "--absent-fasta", absent, "--absent-fraction", "0.25"] + activation_args()
         subprocess.run([sys.executable, os.path.join(BENCH, "simulate_run.py")] + args,
                        check=True, stderr=subprocess.DEVNULL)
     elif source == "human":
@@ -407,12 +415,15 @@ def accession(text):
 
 def toppic_rows(stem, fasta, threads, reuse):
     """TopPIC's identifications on a run, as prsms rows (protein, first and last residue), run in
-    STEM.toppic/ (-s 1 -l, ETD, its own FDR cut-off of FDR at both levels) unless reused."""
+    STEM.toppic/ (-s 1 -l, -a as the run was simulated, FILE for a mixed one, its own FDR
+    cut-off of FDR at both levels) unless reused."""
     d = stem + ".toppic"
     if not (reuse and sc.toppic_table(d)):
         d = sc.scratch(os.path.dirname(stem), os.path.basename(d), fasta, stem + ".msalign")
         with open(os.path.join(d, "toppic.stdout"), "w") as out:
-            subprocess.run(["nice", "-n", "10"] + sc.toppic_command("s1l", threads, 10, FDR), cwd=d,
+            activation = {"mixed": "FILE", "ETHCD": "ETD"}.get(SIMULATED["activation"], SIMULATED["activation"])
+            subprocess.run(["nice", "-n", "10"] + sc.toppic_command("s1l", threads, 10, FDR, activation=activation),
+                           cwd=d,
                            stdout=out, stderr=subprocess.STDOUT, check=True)
     best = {}
     for row in sc.read_toppic_prsms(sc.toppic_table(d)):
@@ -538,6 +549,8 @@ def parse_args(argv):
     p.add_argument("--results", default=None)
     p.add_argument("--plots", default=None, help="folder for the calibration and FDP plots")
     p.add_argument("--reuse", action="store_true")
+    p.add_argument("--activation", default="ETD", choices=("ETD", "HCD", "CID", "ETHCD", "UVPD", "mixed"),
+                   help="how the simulated spectra are fragmented (default ETD)")
     p.add_argument("--toppic", action="store_true",
                    help="run TopPIC 1.5.3 (-s 1 -l, 2 threads) on the first mixed seed of each source")
     return p.parse_args(argv)
@@ -545,6 +558,7 @@ def parse_args(argv):
 
 def main(argv):
     args = parse_args(argv)
+    SIMULATED["activation"] = args.activation
     os.makedirs(args.work, exist_ok=True)
     extra = args.tessaline_args.split()
     seeds = [int(s) for s in args.seeds.split(",") if s]

@@ -195,14 +195,15 @@ def tessaline_command(binary, out_dir, threads, ppm, shifts, fdr, extra=()):
             "--fdr", str(fdr)] + list(extra)
 
 
-def toppic_command(variant, threads, ppm, fdr=0.01, loose=False):
+def toppic_command(variant, threads, ppm, fdr=0.01, loose=False, activation="ETD"):
     """TopPIC for a variant sN[l] (-s N, l adds -l). Loose: E-value cut-offs of 1e10 for both
-    levels and decoy PrSMs kept (-K), so that every spectrum's best PrSM is written."""
+    levels and decoy PrSMs kept (-K), so that every spectrum's best PrSM is written.
+    activation: TopPIC's -a (CID, ETD, HCD, MPD, UVPD, or FILE: each spectrum's own)."""
     if loose:
         cutoffs = ["-t", "EVALUE", "-v", "1e10", "-T", "EVALUE", "-V", "1e10"]
     else:
         cutoffs = ["-t", "FDR", "-v", str(fdr), "-T", "FDR", "-V", str(fdr)]
-    command = ["toppic", "-a", "ETD", "-e", str(ppm), "-s", variant[1], "-n", N_TERM_FORMS,
+    command = ["toppic", "-a", activation, "-e", str(ppm), "-s", variant[1], "-n", N_TERM_FORMS,
                "-d"] + cutoffs + ["-u", str(threads), "-g", "-x"]
     if loose:
         command.append("-K")

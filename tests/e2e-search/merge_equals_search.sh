@@ -62,6 +62,10 @@ check skipped "$cases/search-skipped-inputs/odd.msalign" "$cases/search-skipped-
   "1-1 2-2 3-3 4-4" "1-2 3-4"
 check several-precursors "$cases/search-several-precursors/two.msalign" "$cases/search-several-precursors/h4.fasta" \
   "" "" "1-1"
+# ETD and HCD spectra in one run; and every spectrum read as set on the command line.
+check mixed-activations "$cases/search-mixed-activations/mixed.msalign" "$cases/data/mini.fasta" "" "" "1-3 4-8"
+check activation-set "$cases/search-mixed-activations/mixed.msalign" "$cases/data/mini.fasta" "--activation ETHCD" "" \
+  "1-5 6-8"
 
 if [ "$failed" -ne 0 ]; then exit 1; fi
 echo "merge equals search: every cut of every run merged to the same files"

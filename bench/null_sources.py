@@ -510,10 +510,15 @@ def plot_calibration(plt, path, source, cells):
 
 
 def plot_mixed(plt, path, curves):
-    """Identifications against their true FDP as the q-value cut-off moves, per source and seed."""
+    """Identifications against their true FDP as the q-value cut-off moves: one colour per
+    source, one line per seed."""
     fig, ax = plt.subplots(figsize=(6.5, 5))
+    colours = {}
     for label, curve in curves:
-        xs, ys = [0.0], [0]
+        source = label.split(",")[0]
+        first = source not in colours
+        colours.setdefault(source, "C%d" % len(colours))
+        xs, ys = [], []
         correct = false = 0
         for k, (q, kind) in enumerate(curve):
             if q > 0.05:
@@ -523,11 +528,13 @@ def plot_mixed(plt, path, curves):
             if k + 1 == len(curve) or curve[k + 1][0] != q:  # one point per cut-off
                 xs.append(false / max(1, correct + false))
                 ys.append(correct)
-        ax.plot(xs, ys, label=label, linewidth=1)
+        seeds = sum(1 for other, _ in curves if other.split(",")[0] == source)
+        ax.plot(xs, ys, color=colours[source], linewidth=1, marker=".", markersize=3,
+                label="%s (%d seeds)" % (source, seeds) if first else None)
     ax.axvline(0.01, color="grey", linewidth=0.8, linestyle=":")
     ax.set_xlabel("true false-discovery proportion (q-value cut-off up to 0.05)")
-    ax.set_ylabel("correct identifications")
-    ax.legend(fontsize=7)
+    ax.set_ylabel("correct identifications (of 225 in-database spectra)")
+    ax.legend(fontsize=8, loc="lower right")
     fig.tight_layout()
     fig.savefig(path, dpi=90)
     plt.close(fig)

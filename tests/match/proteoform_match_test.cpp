@@ -144,6 +144,29 @@ TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
   EXPECT_EQ(id->nTermForm, NTermForm::NME);
 }
 
+TEST(ProteoformMatch, IsotopeOfTheReportedPrecursorIsReadFromTheIonPairsOfEachActivation) {
+  // b and y (or a and x, ...) ions of one cut add up to the precursor as c
+  // and z ions do; read as another activation's ions they say nothing.
+  const Config config = searchConfig({});
+  std::mt19937 random(8);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 1);
+  tessaline::testing::SyntheticProteoform form;
+  form.protein = proteins[0].sequence;
+  form.first = 2;
+  for (const Activation activation : {Activation::HCD, Activation::ETHCD, Activation::UVPD}) {
+    SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.6, 10, activation);
+    spectrum.precursorMasses[0] += ISOTOPE_SPACING;
+    EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(activation), spectrum.precursorMasses[0], 10.0), 1)
+        << activationName(activation);
+    spectrum.precursorMasses[0] -= 2 * ISOTOPE_SPACING;
+    EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(activation), spectrum.precursorMasses[0], 10.0), -1)
+        << activationName(activation);
+  }
+  SearchSpectrum hcd = tessaline::testing::syntheticSpectrum(form, random, 0.6, 10, Activation::HCD);
+  hcd.precursorMasses[0] += ISOTOPE_SPACING;
+  EXPECT_EQ(isotopeShiftOf(hcd.peaks, ionsOf(Activation::ETD), hcd.precursorMasses[0], 10.0), 0);
+}
+
 // Selenocysteine and pyrrolysine are aligned as residues of their own: a
 // known PTM sits on a U (a residue index past the tessaline tool's 24), and
 // the proteoform weighs their masses.

@@ -92,16 +92,17 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   const double precursorMass = reported - isotopeShift * ISOTOPE_SPACING;
   const int maxUnexplained = settings_.maxUnexplained;
   const int maxKnown = settings_.maxKnown;
+  const std::span<const Ion> ions = ionsOf(spectrum.activation);
   const std::optional<ProteoformStart> start =
-      bestStartOf(protein, spectrum.peaks, ionsOf(spectrum.activation), precursorMass, settings_.ppm, settings_.nTermForms, ptmMasses_);
+      bestStartOf(protein, spectrum.peaks, ions, precursorMass, settings_.ppm, settings_.nTermForms, ptmMasses_);
   if (!start) return std::nullopt;
   const std::size_t length = spanAfter(protein, *start, precursorMass, maxUnexplained, limits_.maxShiftMass);
   if (length == 0) return std::nullopt;
   const std::string residues = protein.sequence.substr(static_cast<std::size_t>(start->removed), length);
   const int residueCount = static_cast<int>(residues.size());
-  const std::uint64_t levels = cellsPerNode(
-      static_cast<std::uint64_t>(maxUnexplained + 1) * static_cast<std::uint64_t>(maxKnown + 1), known_.combinations());
-  const std::span<const Ion> ions = ionsOf(spectrum.activation);
+  const std::uint64_t levels =
+      cellsPerNode(static_cast<std::uint64_t>(maxUnexplained + 1) * static_cast<std::uint64_t>(maxKnown + 1),
+                   known_.combinations(), ions.size());
   const std::size_t peakLimit = alignedPeakLimit(length + 1, levels, ions.size(), cells);
   if (peakLimit == 0) return std::nullopt;
   const std::vector<CutCandidate> cuts =

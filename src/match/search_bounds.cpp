@@ -58,9 +58,10 @@ std::optional<SearchedPeaks> strongestPeaks(const std::vector<Peak>& peaks, doub
   return searched;
 }
 
-std::uint64_t cellsPerNode(std::uint64_t levels, std::size_t knownCombinations) {
+std::uint64_t cellsPerNode(std::uint64_t levels, std::size_t knownCombinations, std::size_t readings) {
   const std::uint64_t combinations = std::max<std::uint64_t>(knownCombinations, REFERENCE_KNOWN_COMBINATIONS);
-  return (levels * combinations + REFERENCE_KNOWN_COMBINATIONS - 1) / REFERENCE_KNOWN_COMBINATIONS;
+  const std::uint64_t cells = (levels * combinations + REFERENCE_KNOWN_COMBINATIONS - 1) / REFERENCE_KNOWN_COMBINATIONS;
+  return (cells * std::max<std::uint64_t>(readings, 2) + 1) / 2;
 }
 
 std::size_t alignedPeakLimit(std::size_t positions, std::uint64_t levels, std::size_t readings, std::uint64_t cells) {

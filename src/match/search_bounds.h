@@ -51,8 +51,11 @@ inline constexpr std::uint64_t REFERENCE_KNOWN_COMBINATIONS = 27;
 // unexplained shifts (`levels`), times the known combinations beyond
 // REFERENCE_KNOWN_COMBINATIONS (rounded up), so that a PTM file of many
 // distinct masses spends the bounds sooner instead of costing more than they
-// allow.
-std::uint64_t cellsPerNode(std::uint64_t levels, std::size_t knownCombinations);
+// allow; and times half the ion types each peak is read as (`readings`), past
+// two: the windows a node searches for its predecessors hold that many more
+// nodes (eight readings, UVPD, make a node four times the work of one of an
+// ETD or HCD spectrum).
+std::uint64_t cellsPerNode(std::uint64_t levels, std::size_t knownCombinations, std::size_t readings);
 
 struct SearchedPeaks {
   std::vector<Peak> peaks;   // those read, ascending by mass as in the spectrum

@@ -105,8 +105,20 @@ TEST(SearchBounds, ANodeCostsMoreCellsPastTheCommonPtmsCombinations) {
     std::size_t combinations;
     std::uint64_t cells;
   } cases[] = {{6, 0, 6}, {6, 27, 6}, {6, 28, 7}, {6, 54, 12}, {6, 300, 67}, {126, 27, 126}, {1, 300, 12}};
-  for (const auto& c : cases) EXPECT_EQ(cellsPerNode(c.levels, c.combinations), c.cells) << c.levels << " x " << c.combinations;
-  EXPECT_LT(alignedPeakLimit(401, cellsPerNode(6, 300), 2), alignedPeakLimit(401, cellsPerNode(6, 27), 2));
+  for (const auto& c : cases) EXPECT_EQ(cellsPerNode(c.levels, c.combinations, 2), c.cells) << c.levels << " x " << c.combinations;
+  EXPECT_LT(alignedPeakLimit(401, cellsPerNode(6, 300, 2), 2), alignedPeakLimit(401, cellsPerNode(6, 27, 2), 2));
+}
+
+// A peak read as more ion types than two puts more nodes in every window a
+// node searches: EThcD (four readings) makes a node twice the work, UVPD
+// (eight) four times; c and z, or b and y, once.
+TEST(SearchBounds, ANodeCostsMoreCellsWhenPeaksAreReadAsMoreIonTypes) {
+  const struct {
+    std::size_t readings;
+    std::uint64_t cells;
+  } cases[] = {{1, 6}, {2, 6}, {4, 12}, {8, 24}};
+  for (const auto& c : cases) EXPECT_EQ(cellsPerNode(6, 27, c.readings), c.cells) << c.readings;
+  EXPECT_EQ(cellsPerNode(6, 300, 8), 268u);
 }
 
 }  // namespace

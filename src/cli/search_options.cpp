@@ -1,11 +1,10 @@
 #include "cli/search_options.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <cctype>
 
 #include "cli/block_range.h"
 #include "cli/command_line.h"
+#include "common/text_case.h"
 #include "input/fixed_modifications.h"
 
 namespace tessaline::search {
@@ -15,9 +14,7 @@ constexpr const char* VERSION_TEXT = "tessaline-search " TESSALINE_VERSION;
 
 // FILE (none: each spectrum as its file says) or an activation, in any case.
 bool parseActivationSetting(const std::string& text, std::optional<Activation>& activation) {
-  std::string upper = text;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (upper == "FILE") {
+  if (equalsIgnoringCase(text, "FILE")) {
     activation.reset();
     return true;
   }

@@ -1,14 +1,13 @@
 #include "core/ion_types.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <string>
+
+#include "common/text_case.h"
+#include "spectrum/fragmentation_model.h"
 
 namespace tessaline::search {
 namespace {
 
-constexpr double WATER = 18.010563;
 constexpr double HYDROGEN = 1.00783;
 constexpr double CO = 27.99491;
 
@@ -17,13 +16,13 @@ constexpr double CO = 27.99491;
 // z-dot ions weigh y ions less 16.01872, x ions y ions plus 25.97926.
 constexpr std::array<IonType, NUM_IONS> TYPES{{
     {Ion::C, "c", false, 17.02635},
-    {Ion::Z_DOT, "z", true, WATER - 16.01872},
+    {Ion::Z_DOT, "z", true, WATER_MASS - 16.01872},
     {Ion::B, "b", false, 0.0},
-    {Ion::Y, "y", true, WATER},
+    {Ion::Y, "y", true, WATER_MASS},
     {Ion::A, "a", false, -CO},
     {Ion::A_DOT, "a.", false, -CO + HYDROGEN},
-    {Ion::X, "x", true, WATER + 25.97926},
-    {Ion::Y_MINUS_H, "y-H", true, WATER - HYDROGEN},
+    {Ion::X, "x", true, WATER_MASS + 25.97926},
+    {Ion::Y_MINUS_H, "y-H", true, WATER_MASS - HYDROGEN},
 }};
 
 constexpr std::array<Ion, 2> COLLISION{Ion::B, Ion::Y};
@@ -65,12 +64,8 @@ std::span<const Ion> ionsOf(Activation activation) {
 }
 
 std::optional<Activation> parseActivation(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
   for (const Named& named : NAMES) {
-    std::string name(named.name);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (upper == name) return named.activation;
+    if (equalsIgnoringCase(text, named.name)) return named.activation;
   }
   return std::nullopt;
 }

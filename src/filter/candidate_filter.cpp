@@ -17,7 +17,7 @@ constexpr std::size_t LADDER_SHORTLIST = 30;
 constexpr std::size_t TAG_SHORTLIST = 30;
 // Tag diagonals scored per protein: those of its largest clusters.
 constexpr std::size_t TAG_DIAGONALS = 6;
-// Tags of INDEXED_RESIDUES residues, or of one more when a dense spectrum
+// Tags of the index's shortest length, or of one more when a dense spectrum
 // gives more than this many (chance chains grow fast with the peaks, and each
 // short tag hits a few hundred places in a proteome).
 constexpr std::size_t SHORT_TAG_LIMIT = 500;
@@ -74,9 +74,9 @@ void CandidateFilter::diagonalsOf(const SearchProtein& protein, double residueMa
 }
 
 void CandidateFilter::tagClusters(const std::vector<CutCandidate>& cuts, FilterScratch& scratch) const {
-  scratch.tags = extractTags(cuts, tags_.alphabet(), INDEXED_RESIDUES, SHORT_TAG_LIMIT + 1);
-  if (scratch.tags.size() > SHORT_TAG_LIMIT)
-    scratch.tags = extractTags(cuts, tags_.alphabet(), INDEXED_RESIDUES + 1, MAX_TAGS);
+  const int shortest = tags_.indexedResidues();
+  scratch.tags = extractTags(cuts, tags_.alphabet(), shortest, SHORT_TAG_LIMIT + 1);
+  if (scratch.tags.size() > SHORT_TAG_LIMIT) scratch.tags = extractTags(cuts, tags_.alphabet(), shortest + 1, MAX_TAGS);
   scratch.tagHits.clear();
   for (const SequenceTag& tag : scratch.tags) tags_.lookup(tag, proteins_, scratch.tagHits);
   clusterTagHits(scratch.tagHits, proteins_.size(), scratch.proteinCounts, scratch.sortedHits, scratch.clusters);

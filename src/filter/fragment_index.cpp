@@ -1,6 +1,10 @@
 #include "filter/fragment_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <exception>
+#include <thread>
+#include <utility>
 
 #include "filter/spectrum_cuts.h"
 #include "spectrum/fragmentation_model.h"
@@ -31,32 +35,92 @@ std::size_t prefixCounter(NTermForm form) {
   return AS_IS;
 }
 
+// Ladder entries are bucketed by the high bits of their mass, then each bucket
+// is sorted: the ladder is never held twice. A float's bits, the sign bit
+// flipped (all bits for a negative one), order as its value.
+constexpr int BUCKET_SHIFT = 12;
+constexpr std::size_t NUM_BUCKETS = std::size_t{1} << (32 - BUCKET_SHIFT);
+// Buckets of at most this many entries are sorted by comparisons.
+constexpr std::ptrdiff_t SMALL_BUCKET = 256;
+
+std::uint32_t orderedBits(float mass) {
+  const auto bits = std::bit_cast<std::uint32_t>(mass);
+  return (bits & 0x80000000u) ? ~bits : bits ^ 0x80000000u;
+}
+
 }  // namespace
 
+template <typename MassAt>
+std::vector<FragmentIndex::Entry> FragmentIndex::sortedLadder(const std::vector<SearchProtein>& proteins,
+                                                              const MassAt& massAt) {
+  auto forEachEntry = [&](const auto& visit) {
+    for (const SearchProtein& protein : proteins) {
+      const auto id = static_cast<std::uint32_t>(protein.order);
+      for (std::size_t p = 1; p < protein.sequence.size(); ++p) {
+        visit(Entry{static_cast<float>(massAt(protein.prefixMasses, p)), id});
+      }
+    }
+  };
+  std::vector<std::size_t> start(NUM_BUCKETS + 1, 0);
+  forEachEntry([&](const Entry& entry) { ++start[(orderedBits(entry.mass) >> BUCKET_SHIFT) + 1]; });
+  for (std::size_t b = 1; b <= NUM_BUCKETS; ++b) start[b] += start[b - 1];
+  std::vector<Entry> entries(start.back());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  forEachEntry([&](const Entry& entry) { entries[next[orderedBits(entry.mass) >> BUCKET_SHIFT]++] = entry; });
+  // Each bucket in protein order, sorted stably by the low bits: the
+  // proteins' order holds among equal masses.
+  std::vector<std::uint32_t> lowCounts(std::size_t{1} << BUCKET_SHIFT);
+  std::vector<Entry> sorted;
+  for (std::size_t b = 0; b < NUM_BUCKETS; ++b) {
+    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(start[b]);
+    const auto last = entries.begin() + static_cast<std::ptrdiff_t>(start[b + 1]);
+    if (last - first < 2) continue;
+    if (last - first <= SMALL_BUCKET) {
+      std::stable_sort(first, last, [](const Entry& a, const Entry& c) { return a.mass < c.mass; });
+      continue;
+    }
+    const auto low = [](const Entry& entry) { return orderedBits(entry.mass) & ((1u << BUCKET_SHIFT) - 1); };
+    std::fill(lowCounts.begin(), lowCounts.end(), 0u);
+    for (auto it = first; it != last; ++it) ++lowCounts[low(*it)];
+    std::uint32_t total = 0;
+    for (std::uint32_t& count : lowCounts) total += std::exchange(count, total);
+    sorted.resize(static_cast<std::size_t>(last - first));
+    for (auto it = first; it != last; ++it) sorted[lowCounts[low(*it)]++] = *it;
+    std::copy(sorted.begin(), sorted.end(), first);
+  }
+  return entries;
+}
+
 FragmentIndex::FragmentIndex(const std::vector<SearchProtein>& proteins, const std::vector<NTermForm>& forms)
-    : numProteins_(proteins.size()), forms_(forms) {
-  const bool afterMet = std::any_of(forms.begin(), forms.end(), [](NTermForm form) {
+    : numProteins_(proteins.size()), forms_(forms), startsWithMet_(proteins.size(), false) {
+  afterMet_ = std::any_of(forms.begin(), forms.end(), [](NTermForm form) {
     return form == NTermForm::NME || form == NTermForm::NME_ACETYLATION;
   });
   for (const SearchProtein& protein : proteins) {
-    const std::vector<double>& prefix = protein.prefixMasses;
-    const std::size_t length = protein.sequence.size();
-    const auto id = static_cast<std::uint32_t>(protein.order);
-    for (std::size_t p = 1; p < length; ++p) {
-      prefixes_.push_back({static_cast<float>(prefix[p]), id * 2});
-      suffixes_.push_back({static_cast<float>(prefix[length] - prefix[p]), id});
-    }
-    if (afterMet && length >= 2 && protein.sequence[0] == 'M') {
-      for (std::size_t p = 2; p < length; ++p) prefixes_.push_back({static_cast<float>(prefix[p] - prefix[1]), id * 2 + 1});
+    if (protein.sequence.size() >= 2 && protein.sequence[0] == 'M') {
+      startsWithMet_[protein.order] = true;
+      metMass_ = protein.prefixMasses[1];
     }
   }
-  sortEntries(prefixes_);
-  sortEntries(suffixes_);
-}
-
-void FragmentIndex::sortEntries(std::vector<Entry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.mass < b.mass; });
-  entries.shrink_to_fit();
+  // The two ladders are built at once, each on its own thread.
+  std::exception_ptr failure;
+  std::thread suffixThread([&] {
+    try {
+      suffixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) {
+        return prefix.back() - prefix[p];
+      });
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  try {
+    prefixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) { return prefix[p]; });
+  } catch (...) {
+    suffixThread.join();
+    throw;
+  }
+  suffixThread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 template <typename Visit>
@@ -82,12 +146,18 @@ std::vector<FilterHit> FragmentIndex::topProteins(const std::vector<Peak>& peaks
     if (counts[at] < UINT16_MAX) ++counts[at];
   };
   auto prefixHits = [&](double prefix, double tolerance, std::size_t block) {
-    visitWindow(prefixes_, prefix, tolerance, [&](std::uint32_t tagged) {
-      bump((tagged >> 1) * perProtein + block + ((tagged & 1) ? AFTER_MET : AS_IS));
-    });
-    visitWindow(prefixes_, prefix - ACETYL_MASS, tolerance, [&](std::uint32_t tagged) {
-      bump((tagged >> 1) * perProtein + block + ((tagged & 1) ? AFTER_MET_ACETYL : AS_IS_ACETYL));
-    });
+    for (const bool acetyl : {false, true}) {
+      const double mass = acetyl ? prefix - ACETYL_MASS : prefix;
+      visitWindow(prefixes_, mass, tolerance,
+                  [&](std::uint32_t protein) { bump(protein * perProtein + block + (acetyl ? AS_IS_ACETYL : AS_IS)); });
+      // A prefix after the initiator Met is the prefix as is, one Met
+      // lighter; a window holding no mass of zero or less leaves out the Met
+      // alone.
+      if (!afterMet_ || mass - tolerance <= 0.0) continue;
+      visitWindow(prefixes_, mass + metMass_, tolerance, [&](std::uint32_t protein) {
+        if (startsWithMet_[protein]) bump(protein * perProtein + block + (acetyl ? AFTER_MET_ACETYL : AFTER_MET));
+      });
+    }
   };
   auto suffixHits = [&](double suffix, double tolerance, std::size_t block) {
     visitWindow(suffixes_, suffix, tolerance,

@@ -55,14 +55,20 @@ class FragmentIndex {
  private:
   struct Entry {
     float mass;
-    std::uint32_t protein;  // order * 2 + 1 for a prefix after the initiator Met
+    std::uint32_t protein;  // SearchProtein::order
   };
-  static void sortEntries(std::vector<Entry>& entries);
+  // Every protein's ladder entry at each cut p (1..length-1), massAt(prefix
+  // masses, p) heavy, ascending by mass.
+  template <typename MassAt>
+  static std::vector<Entry> sortedLadder(const std::vector<SearchProtein>& proteins, const MassAt& massAt);
   template <typename Visit>
   static void visitWindow(const std::vector<Entry>& entries, double mass, double tolerance, const Visit& visit);
 
   std::size_t numProteins_ = 0;
   std::vector<NTermForm> forms_;
+  bool afterMet_ = false;  // some N-terminal form removes the initiator Met
+  double metMass_ = 0.0;   // what it weighs
+  std::vector<bool> startsWithMet_;
   std::vector<Entry> prefixes_;
   std::vector<Entry> suffixes_;
 };

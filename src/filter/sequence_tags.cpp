@@ -11,13 +11,18 @@ int letterIndex(char residue) {
   return residue >= 'A' && residue <= 'Z' ? residue - 'A' : -1;
 }
 
-std::uint32_t kmerCount(int alphabetSize) {
+std::uint32_t kmerCount(int alphabetSize, int residues) {
   std::uint32_t count = 1;
-  for (int i = 0; i < INDEXED_RESIDUES; ++i) count *= static_cast<std::uint32_t>(alphabetSize);
+  for (int i = 0; i < residues; ++i) count *= static_cast<std::uint32_t>(alphabetSize);
   return count;
 }
 
 }  // namespace
+
+int tagIndexResidues(double residues, int letters) {
+  const double kmers = static_cast<double>(kmerCount(std::max(letters, 1), MIN_TAG_RESIDUES));
+  return residues / kmers > MAX_CHANCE_HITS_PER_TAG ? MIN_TAG_RESIDUES + 1 : MIN_TAG_RESIDUES;
+}
 
 ResidueAlphabet::ResidueAlphabet(const std::vector<SearchProtein>& proteins) {
   std::array<double, 26> massOf{};
@@ -50,7 +55,7 @@ int ResidueAlphabet::codeOf(char residue) const {
 std::vector<SequenceTag> extractTags(const std::vector<CutCandidate>& cuts, const ResidueAlphabet& alphabet, int length,
                                      std::size_t maxTags) {
   std::vector<SequenceTag> tags;
-  if (alphabet.size() == 0 || cuts.empty() || length < INDEXED_RESIDUES || length > MAX_TAG_RESIDUES) return tags;
+  if (alphabet.size() == 0 || cuts.empty() || length < MIN_TAG_RESIDUES || length > MAX_TAG_RESIDUES) return tags;
   double widest = 0.0;
   for (const CutCandidate& cut : cuts) widest = std::max(widest, cut.tolerance);
   // Steps from each cut to a later one, one residue apart: the later cut and
@@ -136,15 +141,29 @@ void clusterTagHits(std::vector<TagHit>& hits, std::size_t numProteins, std::vec
   }
 }
 
-TagIndex::TagIndex(const std::vector<SearchProtein>& proteins) : alphabet_(proteins) {
+namespace {
+
+double residuesOf(const std::vector<SearchProtein>& proteins) {
+  double residues = 0.0;
+  for (const SearchProtein& protein : proteins) residues += static_cast<double>(protein.sequence.size());
+  return residues;
+}
+
+}  // namespace
+
+TagIndex::TagIndex(const std::vector<SearchProtein>& proteins)
+    : TagIndex(proteins, tagIndexResidues(residuesOf(proteins), ResidueAlphabet(proteins).size())) {}
+
+TagIndex::TagIndex(const std::vector<SearchProtein>& proteins, int indexedResidues)
+    : alphabet_(proteins), indexed_(std::clamp(indexedResidues, MIN_TAG_RESIDUES, MAX_TAG_RESIDUES)) {
   const int base = alphabet_.size();
-  bucketStart_.assign(kmerCount(base) + 1, 0);
+  bucketStart_.assign(kmerCount(base, indexed_) + 1, 0);
   auto forEachKmer = [&](const auto& visit) {
     for (const SearchProtein& protein : proteins) {
       const std::string& sequence = protein.sequence;
-      for (std::size_t pos = 0; pos + INDEXED_RESIDUES <= sequence.size(); ++pos) {
+      for (std::size_t pos = 0; pos + static_cast<std::size_t>(indexed_) <= sequence.size(); ++pos) {
         std::uint32_t code = 0;
-        for (int k = 0; k < INDEXED_RESIDUES; ++k) {
+        for (int k = 0; k < indexed_; ++k) {
           code = code * static_cast<std::uint32_t>(base) +
                  static_cast<std::uint32_t>(alphabet_.codeOf(sequence[pos + static_cast<std::size_t>(k)]));
         }
@@ -168,13 +187,13 @@ void TagIndex::lookup(const SequenceTag& tag, const std::vector<SearchProtein>& 
 
 void TagIndex::visitCodes(const SequenceTag& tag, int step, std::uint32_t code,
                           const std::vector<SearchProtein>& proteins, std::vector<TagHit>& hits) const {
-  if (step == INDEXED_RESIDUES) {
+  if (step == indexed_) {
     for (std::uint32_t i = bucketStart_[code]; i < bucketStart_[code + 1]; ++i) {
       const Occurrence& occurrence = occurrences_[i];
       const SearchProtein& protein = proteins[occurrence.protein];
       // The residues past the indexed ones, read from the sequence.
       bool fits = occurrence.position + static_cast<std::size_t>(tag.length) <= protein.sequence.size();
-      for (int k = INDEXED_RESIDUES; fits && k < tag.length; ++k) {
+      for (int k = indexed_; fits && k < tag.length; ++k) {
         const int residue = alphabet_.codeOf(protein.sequence[occurrence.position + static_cast<std::size_t>(k)]);
         fits = residue >= 0 && ((tag.residues[static_cast<std::size_t>(k)] >> residue) & 1u);
       }

@@ -16,10 +16,16 @@
 
 namespace tessaline::search {
 
-// The index looks tags up by their first INDEXED_RESIDUES residues; longer
-// tags check the rest against the sequence.
-inline constexpr int INDEXED_RESIDUES = 3;
-inline constexpr int MAX_TAG_RESIDUES = 4;
+// Tags run from MIN_TAG_RESIDUES to MAX_TAG_RESIDUES residues. The index
+// looks them up by their first indexedResidues() residues; longer tags check
+// the rest against the sequence.
+inline constexpr int MIN_TAG_RESIDUES = 3;
+inline constexpr int MAX_TAG_RESIDUES = 5;
+// A tag of three residues holds by chance about residues / 20^3 times in a
+// database: in one of more than this many per tag (a database of more than
+// about 25,000 proteins with their decoys), such hits would drown those of
+// the true protein, and the index starts tags at four residues.
+inline constexpr double MAX_CHANCE_HITS_PER_TAG = 2000.0;
 
 // The residue letters of a database, I read as L (they weigh the same), each
 // with its mass as the proteins' prefix masses give it (fixed modifications
@@ -42,10 +48,15 @@ class ResidueAlphabet {
   double heaviest_ = 0.0;
 };
 
+// The residues of the shortest tag in a database of `residues` residues over
+// an alphabet of `letters`: MIN_TAG_RESIDUES, or one more where chance hits
+// of such tags would pass MAX_CHANCE_HITS_PER_TAG.
+int tagIndexResidues(double residues, int letters);
+
 struct SequenceTag {
   double startMass = 0.0;  // the cut mass before the first residue
   double tolerance = 0.0;  // of that cut
-  int length = 0;          // residues, INDEXED_RESIDUES..MAX_TAG_RESIDUES
+  int length = 0;          // residues, MIN_TAG_RESIDUES..MAX_TAG_RESIDUES
   // The residue codes each step may be (one bit per code): near-equal masses
   // such as K and Q give two.
   std::array<std::uint32_t, MAX_TAG_RESIDUES> residues{};
@@ -54,7 +65,7 @@ struct SequenceTag {
 // Every chain of length + 1 cuts (ascending by mass, boundaries included)
 // whose steps weigh a residue within the two cuts' tolerances, at most
 // maxTags of them (the first found, by their first cut). length is
-// INDEXED_RESIDUES..MAX_TAG_RESIDUES.
+// MIN_TAG_RESIDUES..MAX_TAG_RESIDUES.
 std::vector<SequenceTag> extractTags(const std::vector<CutCandidate>& cuts, const ResidueAlphabet& alphabet, int length,
                                      std::size_t maxTags);
 
@@ -77,12 +88,17 @@ struct TagCluster {
 void clusterTagHits(std::vector<TagHit>& hits, std::size_t numProteins, std::vector<std::uint32_t>& counts,
                     std::vector<TagHit>& sorted, std::vector<TagCluster>& clusters);
 
-// Where each run of TAG_RESIDUES residues occurs in the database.
+// Where each run of indexedResidues() residues occurs in the database.
 class TagIndex {
  public:
+  // Tags start at tagIndexResidues() residues of the database...
   explicit TagIndex(const std::vector<SearchProtein>& proteins);
+  // ...or at `indexedResidues` (MIN_TAG_RESIDUES..MAX_TAG_RESIDUES).
+  TagIndex(const std::vector<SearchProtein>& proteins, int indexedResidues);
 
   const ResidueAlphabet& alphabet() const { return alphabet_; }
+  // The residues of the shortest tag it looks up.
+  int indexedResidues() const { return indexed_; }
   // Appends the tag's hits to `hits`.
   void lookup(const SequenceTag& tag, const std::vector<SearchProtein>& proteins, std::vector<TagHit>& hits) const;
 
@@ -95,6 +111,7 @@ class TagIndex {
                   std::vector<TagHit>& hits) const;
 
   ResidueAlphabet alphabet_;
+  int indexed_ = MIN_TAG_RESIDUES;
   std::vector<std::uint32_t> bucketStart_;  // per k-mer code; one past the last as well
   std::vector<Occurrence> occurrences_;
 };

@@ -33,6 +33,42 @@ TEST(FragmentIndex, KeepsTheTrueProteinOfEveryKindOfProteoform) {
   }
 }
 
+TEST(FragmentIndex, ProteinsOfOneLadderScoreAlikeHoweverManyShareItsMasses) {
+  // Hundreds of proteins with one sequence put hundreds of entries on each of
+  // its masses, among the ladders of other proteins: each copy must score as
+  // the sequence does alone, whatever the kind of proteoform.
+  const Config config = searchConfig({});
+  std::mt19937 random(5);
+  std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 60);
+  const SearchProtein model = proteins[7];
+  for (int copy = 0; copy < 600; ++copy) {
+    SearchProtein same = model;
+    same.order = proteins.size();
+    proteins.push_back(same);
+  }
+  const FragmentIndex index(proteins, ALL_FORMS);
+  SearchProtein alone = model;
+  alone.order = 0;
+  const FragmentIndex single({alone}, ALL_FORMS);
+  FilterScratch scratch;
+  for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
+    const SearchSpectrum spectrum =
+        tessaline::testing::syntheticSpectrum(testing::proteoformOf(model, kind, random), random, 0.25, 60);
+    const std::vector<Peak>& peaks = spectrum.peaks;
+    const double precursor = spectrum.precursorMasses[0];
+    const auto expected = single.topProteins(peaks, ionsOf(Activation::ETD), precursor, 10.0, 1, scratch);
+    ASSERT_EQ(expected.size(), 1u) << kind.name;
+    const auto hits = index.topProteins(peaks, ionsOf(Activation::ETD), precursor, 10.0, proteins.size(), scratch);
+    std::size_t copies = 0;
+    for (const FilterHit& hit : hits) {
+      if (proteins[hit.protein].sequence != model.sequence) continue;
+      ++copies;
+      EXPECT_EQ(hit.score, expected[0].score) << kind.name << ", protein " << hit.protein;
+    }
+    EXPECT_EQ(copies, 601u) << kind.name;
+  }
+}
+
 TEST(FragmentIndex, OnlyTheFormsAskedForCount) {
   // An acetylated N-terminus alone, no suffix: found with the acetyl forms,
   // not without them.

@@ -171,6 +171,50 @@ TEST(SequenceTags, TheIndexFindsEveryPlaceOfATagWithItsOffset) {
   EXPECT_TRUE(hits.empty());
 }
 
+TEST(SequenceTags, LargeDatabasesStartTagsAtFourResidues) {
+  // Three residues give 20^3 codes: past 2,000 chance hits a tag (16 million
+  // residues over 20 letters), tags start at four.
+  struct Case {
+    double residues;
+    int letters;
+    int expected;
+  };
+  const Case cases[] = {{2.8e6, 20, 3}, {16.0e6, 20, 3}, {16.1e6, 20, 4}, {61.5e6, 20, 4}, {16.1e6, 21, 3}, {0.0, 0, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(tagIndexResidues(c.residues, c.letters), c.expected) << c.residues << " residues, " << c.letters;
+  }
+}
+
+TEST(SequenceTags, TagsFindTheSamePlacesWhateverTheIndexedLength) {
+  const Config config = searchConfig({});
+  const std::vector<SearchProtein> proteins = {proteinOf("MSTAWLKEGRAWLKEG", 0, config),
+                                               proteinOf("MGGAWIRYE", 1, config), proteinOf("MAWLAWLKP", 2, config),
+                                               proteinOf("AWLKE", 3, config)};
+  const TagIndex three(proteins, 3);
+  const TagIndex four(proteins, 4);
+  ASSERT_EQ(three.indexedResidues(), 3);
+  ASSERT_EQ(four.indexedResidues(), 4);
+  const ResidueAlphabet& alphabet = three.alphabet();
+  for (const std::string letters : {"AWLK", "AWLKE", "AWLKP"}) {
+    SequenceTag tag;
+    tag.startMass = 800.0;
+    tag.tolerance = 0.01;
+    tag.length = static_cast<int>(letters.size());
+    for (std::size_t k = 0; k < letters.size(); ++k) tag.residues[k] = residuesOf(alphabet, letters.substr(k, 1));
+    std::vector<TagHit> byThree;
+    std::vector<TagHit> byFour;
+    three.lookup(tag, proteins, byThree);
+    four.lookup(tag, proteins, byFour);
+    const auto key = [](const TagHit& hit) { return std::make_pair(hit.protein, hit.offset); };
+    const auto before = [&](const TagHit& a, const TagHit& b) { return key(a) < key(b); };
+    std::sort(byThree.begin(), byThree.end(), before);
+    std::sort(byFour.begin(), byFour.end(), before);
+    ASSERT_EQ(byThree.size(), byFour.size()) << letters;
+    EXPECT_FALSE(byThree.empty()) << letters;
+    for (std::size_t i = 0; i < byThree.size(); ++i) EXPECT_EQ(key(byThree[i]), key(byFour[i])) << letters;
+  }
+}
+
 TEST(SequenceTags, ClustersGatherHitsOfOneProteinOnOneDiagonal) {
   std::vector<TagHit> hits = {{50.0, 0.01f, 3},  {10.0, 0.01f, 3}, {10.015, 0.01f, 3}, {10.0, 0.01f, 1},
                               {10.03, 0.01f, 3}, {10.5, 0.01f, 3}, {-7.0, 0.01f, 0}};

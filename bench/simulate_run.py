@@ -28,6 +28,13 @@ Each spectrum comes from one proteoform of a protein drawn from --fasta (or, for
     often; UVPD: a, a+H, b, c, x, y, y-H and z-dot at low intensity, cleavages
     uniform; mixed: each spectrum ETD or HCD at random (half each), as
     decision-tree acquisitions do.
+  - --profile sparse: the spectra of large proteins in real runs, sparse and noisy:
+    5-25 % of the cleavages observed, 1-4 noise peaks per fragment, proteins of up to
+    600 residues, isotope errors on 15 % of the fragments, the precursor reported one
+    or two isotopes heavy (+1.00335 or +2.0067 Da, half each) on 20 % of the spectra,
+    0 to 3 known modifications as by default and one unexplained shift on a third of
+    the spectra (none on the rest). Options given on the command line override the
+    profile's values.
 
 Writes a TopFD-style msalign file (peaks "mass intensity charge", sorted by mass) and
 a truth table (tab-separated, one row per spectrum, header line):
@@ -206,7 +213,10 @@ def make_proteoform(rng, sequence, args):
         extra[i] = extra.get(i, 0.0) + mass
         ptms.append((name, i))
 
-    num_shifts = rng.choices([0, 1, 2], weights=[0.45, 0.45, 0.1])[0]
+    if args.shift_fraction is None:
+        num_shifts = rng.choices([0, 1, 2], weights=[0.45, 0.45, 0.1])[0]
+    else:
+        num_shifts = 1 if rng.random() < args.shift_fraction else 0
     for _ in range(num_shifts):
         while True:
             mass = rng.uniform(args.shift_min, args.shift_max)
@@ -328,6 +338,16 @@ def shuffled(rng, sequence):
     return sequence[0] + "".join(rest)
 
 
+# Profiles: defaults for several options at once; the command line overrides them.
+PROFILES = {
+    "default": {},
+    "sparse": {"min_coverage": 0.05, "max_coverage": 0.25, "noise_min": 1.0, "noise_max": 4.0,
+               "max_length": 600, "fragment_isotope_fraction": 0.15,
+               "precursor_isotope_fraction": 0.20, "precursor_isotope_max": 2,
+               "shift_fraction": 1.0 / 3},
+}
+
+
 def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0],
                                 formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -356,11 +376,23 @@ def parse_args(argv):
     p.add_argument("--shift-max", type=float, default=300.0)
     p.add_argument("--shift-min-abs", type=float, default=5.0,
                    help="unexplained shifts are at least this far from 0 Da (default 5)")
+    p.add_argument("--precursor-isotope-max", type=int, default=1,
+                   help="a precursor isotope error is 1 to this many isotopes (default 1)")
+    p.add_argument("--shift-fraction", type=float, default=None,
+                   help="one unexplained shift on this fraction of the spectra, none on the "
+                        "rest (default: 0, 1 or 2 shifts with weights 0.45, 0.45, 0.1)")
+    p.add_argument("--profile", choices=sorted(PROFILES), default="default",
+                   help="a set of defaults (sparse: sparse, noisy spectra of larger proteins)")
     p.add_argument("--activation", choices=ACTIVATIONS, default="ETD",
                    help="how the spectra are fragmented (default ETD; mixed: ETD or HCD per spectrum)")
     p.add_argument("--file-name", default="simulated_run.mzML",
                    help="FILE_NAME written in the msalign (default simulated_run.mzML)")
+    profile = [a for a in argv if a.startswith("--profile")]
+    chosen = p.parse_known_args(argv)[0].profile if profile else "default"
+    p.set_defaults(**PROFILES[chosen])
     args = p.parse_args(argv)
+    if args.precursor_isotope_max < 1:
+        p.error("--precursor-isotope-max must be at least 1")
     if args.spectra < 1:
         p.error("--spectra must be positive")
     if not 0.0 <= args.absent_fraction <= 1.0:
@@ -414,6 +446,8 @@ def main(argv):
             pf = make_proteoform(rng, seq, args)
 
             iso = 1 if rng.random() < args.precursor_isotope_fraction else 0
+            if iso and args.precursor_isotope_max > 1:
+                iso = rng.randint(1, args.precursor_isotope_max)
             precursor = ppm_error(rng, pf["mass"] + iso * ISOTOPE, args.ppm_sd, args.ppm)
             activation = args.activation
             if activation == "mixed":

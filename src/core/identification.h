@@ -44,7 +44,7 @@ struct Identification {
   int cutMasses = 0;           // the spectrum's cut masses (a reading of each peak per ion type)
   int knownUnits = 0;   // known PTMs
   int unexplainedShifts = 0;   // unexplained shifts
-  int isotopeShift = 0;    // precursor read as this many isotopes (1.00335 Da) heavier than reported
+  int isotopeShift = 0;    // (reported - true precursor mass) / 1.00335 Da: -1, 0, 1 or 2
   double precursorMass = 0.0;   // as reported
   double proteoformMass = 0.0;  // neutral monoisotopic mass of the proteoform
   std::vector<PlacedShift> shifts;

@@ -28,7 +28,7 @@ int isotopeShiftOf(const std::vector<Peak>& peaks, std::span<const Ion> ions, do
   const double tolerance = ppm * precursorMass * 1e-6;
   int bestShift = 0;
   int bestPairs = 0;
-  for (const int shift : {0, 1, -1}) {
+  for (const int shift : {0, 1, -1, 2}) {
     const double mass = precursorMass - shift * ISOTOPE_SPACING;
     int pairs = 0;
     for (const auto& [peakMass, toCut] : suffixes) {

@@ -122,7 +122,7 @@ TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
   }
 }
 
-TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
+TEST(ProteoformMatch, ReportedPrecursorOffByAnIsotopeIsRead) {
   const Config config = searchConfig({});
   std::mt19937 random(8);
   const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 1);
@@ -130,7 +130,12 @@ TEST(ProteoformMatch, ReportedPrecursorOneIsotopeHeavyIsRead) {
   form.protein = proteins[0].sequence;
   form.first = 2;
   SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.6, 10);
-  EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0), 0);
+  // Reported less true, in isotopes: -1 to 2 are read.
+  const double truth = spectrum.precursorMasses[0];
+  for (const auto& [off, read] : std::vector<std::pair<int, int>>{{-1, -1}, {0, 0}, {1, 1}, {2, 2}}) {
+    const double reported = truth + off * ISOTOPE_SPACING;
+    EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(Activation::ETD), reported, 10.0), read) << off;
+  }
   spectrum.precursorMasses[0] += ISOTOPE_SPACING;
   EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0), 1);
   const confidence::RandomMatchModel model = randomMatchModelFor(proteins, defaultSettings());
@@ -162,9 +167,11 @@ TEST(ProteoformMatch, IsotopeOfTheReportedPrecursorIsReadFromTheIonPairsOfEachAc
     EXPECT_EQ(isotopeShiftOf(spectrum.peaks, ionsOf(activation), spectrum.precursorMasses[0], 10.0), -1)
         << activationName(activation);
   }
+  // b and y ions read as c and z agree one hydrogen off the precursor: never
+  // at its true isotope.
   SearchSpectrum hcd = tessaline::testing::syntheticSpectrum(form, random, 0.6, 10, Activation::HCD);
   hcd.precursorMasses[0] += ISOTOPE_SPACING;
-  EXPECT_EQ(isotopeShiftOf(hcd.peaks, ionsOf(Activation::ETD), hcd.precursorMasses[0], 10.0), 0);
+  EXPECT_NE(isotopeShiftOf(hcd.peaks, ionsOf(Activation::ETD), hcd.precursorMasses[0], 10.0), 1);
 }
 
 // Selenocysteine and pyrrolysine are aligned as residues of their own: a

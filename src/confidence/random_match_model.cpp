@@ -1,6 +1,9 @@
 #include "confidence/random_match_model.h"
 
 #include <algorithm>
+#include <bit>
+#include <stdexcept>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -40,13 +43,21 @@ double logPoissonTail(double lambda, int k) {
   return std::min(0.0, total);
 }
 
-RandomMatchModel::RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants,
-                                   std::size_t shiftCountsTried)
-    : residueMasses_(std::move(residueMasses)),
+RandomMatchModel::RandomMatchModel(std::vector<std::uint8_t> residues, std::vector<double> masses,
+                                   std::size_t proteins, ModelConstants constants, std::size_t shiftCountsTried)
+    : residues_(std::move(residues)),
+      masses_(std::move(masses)),
       logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins)))),
       logShiftCounts_(std::log(static_cast<double>(std::max<std::size_t>(1, shiftCountsTried)))),
       constants_(constants) {
-  distinctResidues_ = residueMasses_;
+  std::vector<bool> used(masses_.size(), false);
+  for (const std::uint8_t residue : residues_) {
+    if (residue >= masses_.size()) throw std::invalid_argument("a residue with no mass");
+    used[residue] = true;
+  }
+  for (std::size_t i = 0; i < masses_.size(); ++i) {
+    if (used[i]) distinctResidues_.push_back(masses_[i]);
+  }
   std::sort(distinctResidues_.begin(), distinctResidues_.end());
   // I and L, and a residue with a fixed modification that weighs another's,
   // are one mass.
@@ -55,12 +66,40 @@ RandomMatchModel::RandomMatchModel(std::vector<double> residueMasses, std::size_
                           distinctResidues_.end());
 }
 
+namespace {
+
+// Each mass as the index of its first occurrence among the distinct ones.
+std::pair<std::vector<std::uint8_t>, std::vector<double>> indexed(const std::vector<double>& residueMasses) {
+  std::vector<std::uint8_t> residues;
+  std::vector<double> masses;
+  residues.reserve(residueMasses.size());
+  for (const double mass : residueMasses) {
+    const auto same = std::find_if(masses.begin(), masses.end(), [&](double known) {
+      return std::bit_cast<std::uint64_t>(known) == std::bit_cast<std::uint64_t>(mass);
+    });
+    if (same == masses.end() && masses.size() > UINT8_MAX) throw std::invalid_argument("more than 256 residue masses");
+    residues.push_back(static_cast<std::uint8_t>(same - masses.begin()));
+    if (same == masses.end()) masses.push_back(mass);
+  }
+  return {std::move(residues), std::move(masses)};
+}
+
+}  // namespace
+
+RandomMatchModel::RandomMatchModel(const std::vector<double>& residueMasses, std::size_t proteins,
+                                   ModelConstants constants, std::size_t shiftCountsTried)
+    : RandomMatchModel(indexed(residueMasses), proteins, constants, shiftCountsTried) {}
+
+RandomMatchModel::RandomMatchModel(std::pair<std::vector<std::uint8_t>, std::vector<double>> residues,
+                                   std::size_t proteins, ModelConstants constants, std::size_t shiftCountsTried)
+    : RandomMatchModel(std::move(residues.first), std::move(residues.second), proteins, constants, shiftCountsTried) {}
+
 double RandomMatchModel::ladderExcessOf(const std::vector<CutMass>& cuts) const {
   return ladderExcess(cuts, distinctResidues_);
 }
 
 double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const {
-  const std::size_t total = residueMasses_.size();
+  const std::size_t total = residues_.size();
   if (total == 0 || cuts.empty()) return 0.0;
   std::size_t matched = 0;
   for (std::size_t ladder = 0; ladder < LADDERS; ++ladder) {
@@ -70,7 +109,7 @@ double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, doubl
     double prefix = 0.0;
     std::size_t cut = 0;
     while (cut < cuts.size()) {
-      prefix += residueMasses_[at];
+      prefix += masses_[residues_[at]];
       at = at + 1 == total ? 0 : at + 1;
       // Written so that a mass that is not a number also ends the ladder.
       if (!(prefix < residueMass)) break;

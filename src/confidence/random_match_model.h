@@ -29,6 +29,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "confidence/cut_mass.h"
@@ -50,10 +52,14 @@ struct ModelConstants {
 
 class RandomMatchModel {
  public:
-  // residueMasses: the residues of the decoy sequences, one after another;
-  // proteins: the targets; shiftCountsTried: the pairs of numbers of
-  // unexplained shifts and known PTM units each candidate is scored with.
-  RandomMatchModel(std::vector<double> residueMasses, std::size_t proteins, ModelConstants constants,
+  // residues: the residues of the decoy sequences, one after another, each
+  // as its index in `masses`; proteins: the targets; shiftCountsTried: the
+  // pairs of numbers of unexplained shifts and known PTM units each candidate
+  // is scored with.
+  RandomMatchModel(std::vector<std::uint8_t> residues, std::vector<double> masses, std::size_t proteins,
+                   ModelConstants constants, std::size_t shiftCountsTried = 1);
+  // The same from the residues' masses (at most 256 distinct ones).
+  RandomMatchModel(const std::vector<double>& residueMasses, std::size_t proteins, ModelConstants constants,
                    std::size_t shiftCountsTried = 1);
 
   // The mean number of cuts one random ladder explains, over residue masses
@@ -71,7 +77,11 @@ class RandomMatchModel {
                      double ladders = 0.0) const;
 
  private:
-  std::vector<double> residueMasses_;
+  RandomMatchModel(std::pair<std::vector<std::uint8_t>, std::vector<double>> residues, std::size_t proteins,
+                   ModelConstants constants, std::size_t shiftCountsTried);
+
+  std::vector<std::uint8_t> residues_;
+  std::vector<double> masses_;
   std::vector<double> distinctResidues_;
   double logProteins_;
   double logShiftCounts_;

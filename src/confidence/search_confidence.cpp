@@ -1,6 +1,7 @@
 #include "confidence/search_confidence.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "confidence/q_values.h"
@@ -25,20 +26,29 @@ confidence::ModelConstants fittedConstants() {
 
 confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein>& proteins,
                                                  const SearchSettings& settings) {
-  // The residue masses of the decoys, or, without decoys (a database of one
-  // protein whose decoy is itself), of the targets.
+  // The residues of the decoys, or, without decoys (a database of one
+  // protein whose decoy is itself), of the targets: each letter weighs one
+  // mass, as the prefix masses give it.
   const bool anyDecoy = std::any_of(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return p.decoy; });
-  std::vector<double> residues;
+  std::array<int, 256> codeOfLetter;
+  codeOfLetter.fill(-1);
+  std::vector<double> masses;
+  std::vector<std::uint8_t> residues;
   for (const SearchProtein& protein : proteins) {
     if (protein.decoy != anyDecoy) continue;
     for (std::size_t k = 1; k < protein.prefixMasses.size(); ++k) {
-      residues.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
+      int& code = codeOfLetter[static_cast<unsigned char>(protein.sequence[k - 1])];
+      if (code < 0) {
+        code = static_cast<int>(masses.size());
+        masses.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
+      }
+      residues.push_back(static_cast<std::uint8_t>(code));
     }
   }
   const auto targets = static_cast<std::size_t>(
       std::count_if(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return !p.decoy; }));
   const auto shiftCounts = static_cast<std::size_t>((settings.maxUnexplained + 1) * (settings.maxKnown + 1));
-  return confidence::RandomMatchModel(std::move(residues), targets, fittedConstants(), shiftCounts);
+  return confidence::RandomMatchModel(std::move(residues), std::move(masses), targets, fittedConstants(), shiftCounts);
 }
 
 void assignQValues(std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins) {

@@ -157,17 +157,20 @@ TagIndex::TagIndex(const std::vector<SearchProtein>& proteins)
 TagIndex::TagIndex(const std::vector<SearchProtein>& proteins, int indexedResidues)
     : alphabet_(proteins), indexed_(std::clamp(indexedResidues, MIN_TAG_RESIDUES, MAX_TAG_RESIDUES)) {
   const int base = alphabet_.size();
-  bucketStart_.assign(kmerCount(base, indexed_) + 1, 0);
+  const std::uint32_t codes = kmerCount(base, indexed_);
+  bucketStart_.assign(codes + 1, 0);
+  if (codes == 0) return;  // no residues at all
+  // The code of the residues pos..pos+indexed_-1: their letters' codes as the
+  // digits of a number in base `base`, rolled on one residue at a time.
   auto forEachKmer = [&](const auto& visit) {
+    const auto length = static_cast<std::size_t>(indexed_);
     for (const SearchProtein& protein : proteins) {
       const std::string& sequence = protein.sequence;
-      for (std::size_t pos = 0; pos + static_cast<std::size_t>(indexed_) <= sequence.size(); ++pos) {
-        std::uint32_t code = 0;
-        for (int k = 0; k < indexed_; ++k) {
-          code = code * static_cast<std::uint32_t>(base) +
-                 static_cast<std::uint32_t>(alphabet_.codeOf(sequence[pos + static_cast<std::size_t>(k)]));
-        }
-        visit(code, protein, pos);
+      std::uint32_t code = 0;
+      for (std::size_t end = 0; end < sequence.size(); ++end) {
+        code = (code * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(alphabet_.codeOf(sequence[end]))) %
+               codes;
+        if (end + 1 >= length) visit(code, protein, end + 1 - length);
       }
     }
   };

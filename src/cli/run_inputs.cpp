@@ -8,12 +8,23 @@
 
 namespace tessaline::search {
 
-PreparedDatabase prepareDatabase(const std::string& databasePath, const std::string& ptmPath,
-                                 const SearchSettings& settings) {
+namespace {
+
+// The residue tables and the PTMs the aligner places.
+PreparedDatabase preparedChemistry(const std::string& ptmPath, const SearchSettings& settings) {
   PreparedDatabase database;
   database.config = searchConfig(settings.fixedMods);
   const std::vector<PtmDefinition> filePtms = readSearchPtmFile(ptmPath, database.config);
   database.ptmsRead = filePtms.size();
+  database.ptms = alignedPtms(filePtms, settings.nTermForms);
+  return database;
+}
+
+}  // namespace
+
+PreparedDatabase prepareDatabase(const std::string& databasePath, const std::string& ptmPath,
+                                 const SearchSettings& settings) {
+  PreparedDatabase database = preparedChemistry(ptmPath, settings);
   const std::vector<database::ProteinEntry> entries = database::readFastaFile(databasePath);
   PreparedProteins prepared = prepareProteins(entries, database.config);
   database.proteinsRead = entries.size();
@@ -22,8 +33,21 @@ PreparedDatabase prepareDatabase(const std::string& databasePath, const std::str
   database.proteins = std::move(prepared.proteins);
   database.skippedProteins = std::move(prepared.skipped);
   addDecoys(database.proteins, database.config);
-  database.ptms = alignedPtms(filePtms, settings.nTermForms);
   return database;
+}
+
+PreparedDatabase prepareDatabase(IndexedProteins proteins, const std::string& ptmPath, const SearchSettings& settings) {
+  PreparedDatabase database = preparedChemistry(ptmPath, settings);
+  database.proteins = std::move(proteins.proteins);
+  database.skippedProteins = std::move(proteins.skipped);
+  database.proteinsRead = proteins.counts.entriesRead;
+  database.targets = proteins.counts.targets;
+  database.sameSequence = proteins.counts.sameSequence;
+  return database;
+}
+
+DatabaseCounts countsOf(const PreparedDatabase& database) {
+  return {database.proteinsRead, database.targets, database.sameSequence};
 }
 
 report::ReportRun reportRunOf(const PreparedDatabase& database, const std::string& spectraFile,

@@ -11,6 +11,7 @@
 #include "chem/ptm_definition.h"
 #include "core/search_protein.h"
 #include "core/search_settings.h"
+#include "filter/index_file.h"
 #include "input/search_inputs.h"
 #include "output/report/report_data.h"
 
@@ -34,6 +35,12 @@ struct PreparedDatabase {
 // InputError for a file that cannot be read or is broken.
 PreparedDatabase prepareDatabase(const std::string& databasePath, const std::string& ptmPath,
                                  const SearchSettings& settings);
+
+// The same with the proteins of a prepared index instead of the FASTA file.
+PreparedDatabase prepareDatabase(IndexedProteins proteins, const std::string& ptmPath, const SearchSettings& settings);
+
+// What a prepared index keeps of the database's counts.
+DatabaseCounts countsOf(const PreparedDatabase& database);
 
 // The run's summary in the report: file names without their folders.
 report::ReportRun reportRunOf(const PreparedDatabase& database, const std::string& spectraFile,

@@ -1,6 +1,7 @@
 #include "cli/search_options.h"
 
 #include <CLI/CLI.hpp>
+#include <utility>
 
 #include "cli/block_range.h"
 #include "cli/command_line.h"
@@ -32,8 +33,8 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
       "tessaline-search"};
   app.set_version_flag("--version", VERSION_TEXT);
   app.get_formatter()->column_width(30);
-  app.add_option("SPECTRA", options.spectraPath, "deconvoluted spectra (.msalign)")->required();
-  app.add_option("DATABASE", options.databasePath, "protein database (.fasta)")->required();
+  app.add_option("SPECTRA", options.spectraPath, "deconvoluted spectra (.msalign)");
+  app.add_option("DATABASE", options.databasePath, "protein database (.fasta)");
   app.add_option("-o,--output", options.outputDir,
                  "results folder (default: next to SPECTRA, its name without extension plus _tessaline)")
       ->check(nonEmptyName());
@@ -78,10 +79,25 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
                  "write the raw hits of the search (a shard) to this file instead of the tables; "
                  "tessaline-merge makes the tables from the shards")
       ->check(nonEmptyName());
+  app.add_option("--index", options.indexPath,
+                 "the database's prepared index: read from this file when it was prepared from DATABASE with "
+                 "the same --fixed-mods and --n-term, else prepared and written there")
+      ->check(nonEmptyName());
+  app.add_flag("--prepare-index", options.prepareIndexOnly,
+               "only write the --index file of DATABASE (given alone, without SPECTRA) and stop");
+  app.footer("SPECTRA and DATABASE are both needed, except with --prepare-index: DATABASE alone.");
 
   // What CLI11 cannot check: the lists' items, the block range, and options
   // that do not go together.
   const auto validate = [&] {
+    if (options.prepareIndexOnly) {
+      if (options.indexPath.empty()) throw CLI::ValidationError("--prepare-index", "needs --index FILE");
+      if (!options.databasePath.empty())
+        throw CLI::ValidationError("--prepare-index", "takes DATABASE alone, without SPECTRA");
+      options.databasePath = std::exchange(options.spectraPath, std::string());
+    }
+    if (options.spectraPath.empty() && !options.prepareIndexOnly) throw CLI::RequiredError("SPECTRA");
+    if (options.databasePath.empty()) throw CLI::RequiredError("DATABASE");
     std::string unknown;
     const auto forms = parseNTermForms(options.settings.nTermFormsText, unknown);
     if (!forms) throw CLI::ValidationError("--n-term", "unknown N-terminal form '" + unknown + "'");

@@ -29,6 +29,9 @@ struct SearchOptions {
   std::size_t endBlock = static_cast<std::size_t>(-1);
   std::string blocksText;  // as given, "FIRST-LAST", 1-based
   std::string hitsPath;
+  // The database's prepared index: read from, or written to, this file.
+  std::string indexPath;
+  bool prepareIndexOnly = false;  // write the index and stop; no spectra
 };
 
 // What the command line asks for: a search, or an exit with a status after

@@ -14,6 +14,7 @@
 
 #include "cli/input_hints.h"
 #include "cli/output_folder.h"
+#include "cli/prepared_index.h"
 #include "cli/run_inputs.h"
 #include "cli/search_options.h"
 #include "cli/signal_cleanup.h"
@@ -77,8 +78,18 @@ class Progress {
 struct RunInputs {
   std::string ptmPath;
   PreparedDatabase database;
+  std::optional<FragmentIndex> index;
   LoadedSpectra loaded;
 };
+
+// The PTM file given, or the installed common set; empty after a message when
+// there is none.
+std::string ptmFileOf(const SearchOptions& options) {
+  const std::string path = options.ptmPath.empty() ? defaultPtmFile() : options.ptmPath;
+  if (path.empty())
+    std::cerr << TOOL << ": cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give one with --ptms\n";
+  return path;
+}
 
 // A file that cannot be read or is broken stops the run, with a hint when the
 // file looks like another kind than its place wants. A spectra file without a
@@ -86,13 +97,12 @@ struct RunInputs {
 // blocks may all be left out while the run has spectra to search).
 std::optional<RunInputs> readInputs(const SearchOptions& options) {
   RunInputs inputs;
-  inputs.ptmPath = options.ptmPath.empty() ? defaultPtmFile() : options.ptmPath;
-  if (inputs.ptmPath.empty()) {
-    std::cerr << TOOL << ": cannot find the common PTM file (share/tessaline/TopDownPTMs.txt); give one with --ptms\n";
-    return std::nullopt;
-  }
+  inputs.ptmPath = ptmFileOf(options);
+  if (inputs.ptmPath.empty()) return std::nullopt;
   try {
-    inputs.database = prepareDatabase(options.databasePath, inputs.ptmPath, options.settings);
+    DatabaseSide side = loadDatabase(options, inputs.ptmPath);
+    inputs.database = std::move(side.database);
+    inputs.index = std::move(side.index);
   } catch (const InputError& error) {
     const InputRole role = error.file() == inputs.ptmPath ? InputRole::PtmFile : InputRole::Database;
     std::cerr << TOOL << ": " << withWrongFileHint(error.what(), error.file(), role) << '\n';
@@ -135,7 +145,7 @@ std::optional<std::vector<SpectrumResult>> searchSpectra(const SearchOptions& op
   const PreparedDatabase& database = inputs.database;
   AlignmentLimits limits;
   limits.maxTableBytes = std::max<std::uint64_t>(std::uint64_t{64} << 20, (std::uint64_t{2} << 30) / threads);
-  const FragmentIndex index(database.proteins, options.settings.nTermForms);
+  const FragmentIndex& index = *inputs.index;
   const confidence::RandomMatchModel model = randomMatchModelFor(database.proteins, options.settings);
   const ProteoformMatcher matcher(database.config, database.ptms, options.settings, model, limits);
   const SpectrumSearch spectrumSearch(database.proteins, index, matcher, model, options.settings.candidates);
@@ -297,13 +307,29 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   return 0;
 }
 
+// --prepare-index: a database or PTM file that cannot be read stops it as
+// it stops a search.
+int prepareIndexFile(const SearchOptions& options) {
+  const std::string ptmPath = ptmFileOf(options);
+  if (ptmPath.empty()) return 1;
+  try {
+    return prepareIndexOnly(options, ptmPath);
+  } catch (const InputError& error) {
+    const InputRole role = error.file() == ptmPath ? InputRole::PtmFile : InputRole::Database;
+    std::cerr << TOOL << ": " << withWrongFileHint(error.what(), error.file(), role) << '\n';
+    return 1;
+  }
+}
+
 }  // namespace
 
 int runSearchTool(int argc, const char* const* argv) {
   const ParsedCommandLine parsed = parseSearchCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitStatus;
   undoUnfinishedWritesOnSignal();
-  return search(*parsed.options, argc, argv);
+  const SearchOptions& options = *parsed.options;
+  if (options.prepareIndexOnly) return prepareIndexFile(options);
+  return search(options, argc, argv);
 }
 
 }  // namespace tessaline::search

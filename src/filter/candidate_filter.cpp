@@ -54,7 +54,7 @@ std::vector<FilterHit> bestOfEachSide(std::vector<FilterHit> hits, std::size_t k
 CandidateFilter::CandidateFilter(const std::vector<SearchProtein>& proteins, const FragmentIndex& index,
                                  const std::vector<NTermForm>& forms, const std::vector<PtmDefinition>& ptms,
                                  double ppm)
-    : proteins_(proteins), index_(index), forms_(forms), ptmMasses_(distinctMasses(ptms)), ppm_(ppm), tags_(proteins) {
+    : proteins_(proteins), index_(index), forms_(forms), ptmMasses_(distinctMasses(ptms)), ppm_(ppm) {
   std::sort(ptmMasses_.begin(), ptmMasses_.end());
 }
 
@@ -74,11 +74,12 @@ void CandidateFilter::diagonalsOf(const SearchProtein& protein, double residueMa
 }
 
 void CandidateFilter::tagClusters(const std::vector<CutCandidate>& cuts, FilterScratch& scratch) const {
-  const int shortest = tags_.indexedResidues();
-  scratch.tags = extractTags(cuts, tags_.alphabet(), shortest, SHORT_TAG_LIMIT + 1);
-  if (scratch.tags.size() > SHORT_TAG_LIMIT) scratch.tags = extractTags(cuts, tags_.alphabet(), shortest + 1, MAX_TAGS);
+  const TagIndex& tags = index_.tags();
+  const int shortest = tags.indexedResidues();
+  scratch.tags = extractTags(cuts, tags.alphabet(), shortest, SHORT_TAG_LIMIT + 1);
+  if (scratch.tags.size() > SHORT_TAG_LIMIT) scratch.tags = extractTags(cuts, tags.alphabet(), shortest + 1, MAX_TAGS);
   scratch.tagHits.clear();
-  for (const SequenceTag& tag : scratch.tags) tags_.lookup(tag, proteins_, scratch.tagHits);
+  for (const SequenceTag& tag : scratch.tags) tags.lookup(tag, proteins_, scratch.tagHits);
   clusterTagHits(scratch.tagHits, proteins_.size(), scratch.proteinCounts, scratch.sortedHits, scratch.clusters);
 }
 

@@ -64,7 +64,6 @@ class CandidateFilter {
   std::vector<NTermForm> forms_;
   std::vector<double> ptmMasses_;  // distinct
   double ppm_;
-  TagIndex tags_;
 };
 
 }  // namespace tessaline::search

@@ -1,6 +1,7 @@
 #include "filter/fragment_index.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <exception>
 #include <thread>
@@ -92,35 +93,77 @@ std::vector<FragmentIndex::Entry> FragmentIndex::sortedLadder(const std::vector<
 }
 
 FragmentIndex::FragmentIndex(const std::vector<SearchProtein>& proteins, const std::vector<NTermForm>& forms)
-    : numProteins_(proteins.size()), forms_(forms), startsWithMet_(proteins.size(), false) {
+    : numProteins_(proteins.size()), forms_(forms), startsWithMet_(proteins.size(), 0) {
   afterMet_ = std::any_of(forms.begin(), forms.end(), [](NTermForm form) {
     return form == NTermForm::NME || form == NTermForm::NME_ACETYLATION;
   });
   for (const SearchProtein& protein : proteins) {
     if (protein.sequence.size() >= 2 && protein.sequence[0] == 'M') {
-      startsWithMet_[protein.order] = true;
+      startsWithMet_[protein.order] = 1;
       metMass_ = protein.prefixMasses[1];
     }
   }
-  // The two ladders are built at once, each on its own thread.
-  std::exception_ptr failure;
-  std::thread suffixThread([&] {
-    try {
-      suffixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) {
-        return prefix.back() - prefix[p];
-      });
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
+  // The two ladders and the tags are built at once, each on its own thread.
+  std::array<std::exception_ptr, 2> failures;
+  auto onThread = [&failures](std::size_t i, auto build) {
+    return std::thread([&failures, i, build] {
+      try {
+        build();
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    });
+  };
+  std::array<std::thread, 2> threads = {
+      onThread(0, [&] {
+        suffixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) {
+          return prefix.back() - prefix[p];
+        });
+      }),
+      onThread(1, [&] { tags_ = TagIndex(proteins); })};
   try {
     prefixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) { return prefix[p]; });
   } catch (...) {
-    suffixThread.join();
+    for (std::thread& thread : threads) thread.join();
     throw;
   }
-  suffixThread.join();
-  if (failure) std::rethrow_exception(failure);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+void FragmentIndex::write(BinaryWriter& out) const {
+  out.value<std::uint64_t>(numProteins_);
+  out.array(forms_);
+  out.value<std::uint8_t>(afterMet_ ? 1 : 0);
+  out.value(metMass_);
+  out.array(startsWithMet_);
+  out.array(prefixes_);
+  out.array(suffixes_);
+  tags_.write(out);
+}
+
+FragmentIndex FragmentIndex::read(BinaryReader& in, const std::vector<SearchProtein>& proteins) {
+  FragmentIndex index;
+  index.numProteins_ = static_cast<std::size_t>(in.value<std::uint64_t>());
+  index.forms_ = in.array<NTermForm>();
+  index.afterMet_ = in.value<std::uint8_t>() != 0;
+  index.metMass_ = in.value<double>();
+  index.startsWithMet_ = in.array<std::uint8_t>();
+  index.prefixes_ = in.array<Entry>();
+  index.suffixes_ = in.array<Entry>();
+  if (index.numProteins_ != proteins.size() || index.startsWithMet_.size() != proteins.size())
+    throw BinaryFormatError("an index of another number of proteins");
+  for (const std::vector<Entry>* ladder : {&index.prefixes_, &index.suffixes_}) {
+    for (const Entry& entry : *ladder) {
+      if (entry.protein >= index.numProteins_) throw BinaryFormatError("a ladder entry of no protein");
+    }
+    const auto byMass = [](const Entry& a, const Entry& b) { return a.mass < b.mass; };
+    if (!std::is_sorted(ladder->begin(), ladder->end(), byMass)) throw BinaryFormatError("a ladder out of order");
+  }
+  index.tags_ = TagIndex::read(in, proteins);
+  return index;
 }
 
 template <typename Visit>

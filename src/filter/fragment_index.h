@@ -1,4 +1,5 @@
-// The candidate filter: every prefix and suffix residue mass of the database
+// The index of a database for the candidate filter: its sequence tags
+// (sequence_tags.h), and every prefix and suffix residue mass of the database
 // in one sorted array each. Each peak, read as a c ion and as a z ion, gives
 // a prefix mass (the c ion's own, or the precursor less the z ion) and a
 // suffix mass (the z ion's own, or the precursor less the c ion); each looks
@@ -16,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "common/binary_io.h"
 #include "core/ion_types.h"
 #include "core/n_term_form.h"
 #include "core/search_protein.h"
@@ -48,11 +50,19 @@ class FragmentIndex {
   // carry one of them: prefixes after a modified residue near the N-terminus,
   // suffixes before one near the C-terminus. A protein scores its best prefix
   // ladder plus its best suffix ladder. Each peak is read as each of `ions`.
+  const TagIndex& tags() const { return tags_; }
+
+  // The index as it is, to be read back by read() for the same proteins.
+  void write(BinaryWriter& out) const;
+  // Throws BinaryFormatError when what is read cannot be an index of them.
+  static FragmentIndex read(BinaryReader& in, const std::vector<SearchProtein>& proteins);
+
   std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass,
                                      double ppm, std::size_t keep, FilterScratch& scratch,
                                      const std::vector<double>& shifts = {}) const;
 
  private:
+  FragmentIndex() = default;
   struct Entry {
     float mass;
     std::uint32_t protein;  // SearchProtein::order
@@ -68,9 +78,10 @@ class FragmentIndex {
   std::vector<NTermForm> forms_;
   bool afterMet_ = false;  // some N-terminal form removes the initiator Met
   double metMass_ = 0.0;   // what it weighs
-  std::vector<bool> startsWithMet_;
+  std::vector<std::uint8_t> startsWithMet_;
   std::vector<Entry> prefixes_;
   std::vector<Entry> suffixes_;
+  TagIndex tags_;
 };
 
 }  // namespace tessaline::search

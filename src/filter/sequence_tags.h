@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/binary_io.h"
 #include "core/search_protein.h"
 #include "spectrum/cut_candidate.h"
 
@@ -32,10 +33,13 @@ inline constexpr double MAX_CHANCE_HITS_PER_TAG = 2000.0;
 // included).
 class ResidueAlphabet {
  public:
+  ResidueAlphabet() { codes_.fill(-1); }
   explicit ResidueAlphabet(const std::vector<SearchProtein>& proteins);
 
   // 0..size()-1, or -1 for a letter no protein has.
   int codeOf(char residue) const;
+  void write(BinaryWriter& out) const;
+  static ResidueAlphabet read(BinaryReader& in);
   int size() const { return static_cast<int>(masses_.size()); }
   double mass(int code) const { return masses_[static_cast<std::size_t>(code)]; }
   double lightest() const { return lightest_; }
@@ -91,6 +95,7 @@ void clusterTagHits(std::vector<TagHit>& hits, std::size_t numProteins, std::vec
 // Where each run of indexedResidues() residues occurs in the database.
 class TagIndex {
  public:
+  TagIndex() = default;
   // Tags start at tagIndexResidues() residues of the database...
   explicit TagIndex(const std::vector<SearchProtein>& proteins);
   // ...or at `indexedResidues` (MIN_TAG_RESIDUES..MAX_TAG_RESIDUES).
@@ -99,6 +104,10 @@ class TagIndex {
   const ResidueAlphabet& alphabet() const { return alphabet_; }
   // The residues of the shortest tag it looks up.
   int indexedResidues() const { return indexed_; }
+  // The index as it is, to be read back by read() for the same proteins;
+  // read() throws BinaryFormatError when it cannot be an index of them.
+  void write(BinaryWriter& out) const;
+  static TagIndex read(BinaryReader& in, const std::vector<SearchProtein>& proteins);
   // Appends the tag's hits to `hits`.
   void lookup(const SequenceTag& tag, const std::vector<SearchProtein>& proteins, std::vector<TagHit>& hits) const;
 

@@ -193,9 +193,17 @@ else
   done
 fi
 
+# (d) The database is prepared once, before the shards, and every shard
+# starts from that index.
+prepares=$(grep -c -- "--prepare-index" "$fail_bin/calls.txt")
+[ "$prepares" = 1 ] || fail "(d) the database's index was prepared $prepares times, not once"
+if grep -- "--blocks" "$fail_bin/calls.txt" | grep -qv -- "--index "; then
+  fail "(d) a shard searched without the prepared index"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "FAILED: $failures workflow checks (files in $scratch)"
   exit 1
 fi
-echo "workflow: study of 2 runs in 7 shards = one-process searches; resumed after a failed shard"
+echo "workflow: study of 2 runs in 7 shards = one-process searches; resumed after a failed shard; index prepared once"
 exit 0

@@ -224,12 +224,12 @@ def plot(path, rows):
         say("matplotlib missing: no plot")
         return
     fig, ax = plt.subplots(figsize=(6, 4))
-    for activation in sorted({r["activation"] for r in rows}):
+    for i, activation in enumerate(sorted({r["activation"] for r in rows})):
         own = sorted((r for r in rows if r["activation"] == activation), key=lambda r: r["size"])
         ax.plot([r["size"] for r in own], [1000.0 * r["search"] / r["spectra"] for r in own], "o-",
-                label=activation + ", search")
+                color="C%d" % i, label=activation + ", search")
         ax.plot([r["size"] for r in own], [1000.0 * r["wall"] / r["spectra"] for r in own], "s--",
-                label=activation + ", whole run")
+                color="C%d" % i, alpha=0.6, label=activation + ", whole run (reading and indexing too)")
     ax.set_xscale("log")
     ax.set_xlabel("proteins in the database (and as many decoys)")
     ax.set_ylabel("ms per spectrum (2 threads)")

@@ -220,9 +220,14 @@ TagIndex TagIndex::read(BinaryReader& in, const std::vector<SearchProtein>& prot
       index.bucketStart_.back() != index.occurrences_.size() ||
       !std::is_sorted(index.bucketStart_.begin(), index.bucketStart_.end()))
     throw BinaryFormatError("a tag index of another shape");
+  // The proteins' lengths apart: a few bytes each to look up, not their
+  // sequences scattered in memory.
+  std::vector<std::uint32_t> lengths;
+  lengths.reserve(proteins.size());
+  for (const SearchProtein& protein : proteins) lengths.push_back(static_cast<std::uint32_t>(protein.sequence.size()));
   for (const Occurrence& occurrence : index.occurrences_) {
-    if (occurrence.protein >= proteins.size() ||
-        occurrence.position + static_cast<std::size_t>(index.indexed_) > proteins[occurrence.protein].sequence.size())
+    if (occurrence.protein >= lengths.size() ||
+        std::uint64_t{occurrence.position} + static_cast<std::uint64_t>(index.indexed_) > lengths[occurrence.protein])
       throw BinaryFormatError("a tag of no place in the proteins");
   }
   return index;

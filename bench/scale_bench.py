@@ -165,10 +165,19 @@ def toppic(stem, fasta, activation, count, size, args):
         with open(os.path.join(d, "toppic.status"), "w") as f:
             f.write("%d\n" % status)
     wall, rss, _ = sc.parse_time_v(os.path.join(d, "toppic.time"))
+    log = ""
+    for name in ("toppic.stdout", "toppic.stderr"):
+        try:
+            with open(os.path.join(d, name), errors="replace") as f:
+                log += f.read()[-20000:]
+        except OSError:
+            pass
     if status == 124:
         text = "did not finish in %d s" % args.toppic_timeout
-    elif status != 0:
+    elif status != 0 and ("bad_alloc" in log or "memory" in log.lower()):
         text = "did not fit in %g GB (status %d)" % (args.toppic_memory_gb, status)
+    elif status != 0:
+        text = "failed (status %d)" % status
     else:
         text = "ok"
     return text, wall, rss

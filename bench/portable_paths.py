@@ -3,19 +3,27 @@ repository, or as $TMPDIR and ~ placeholders for the machine's own folders, so
 that no machine's paths are committed (.ci/checks/portable-results.sh)."""
 
 import os
+import re
 import tempfile
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
+def _whole(path, replacement, text):
+    """text with `path` replaced where it begins a path (not inside a longer one, as the
+    parent folder /work/ would be in bench/work/...)."""
+    return re.sub(r"(?<![\w./~$-])" + re.escape(path), lambda _: replacement, text)
+
+
 def portable(text):
-    text = text.replace(REPOSITORY + os.sep, "").replace(REPOSITORY, ".")
-    text = text.replace(os.path.dirname(REPOSITORY) + os.sep, "../")
+    text = _whole(REPOSITORY + os.sep, "", text)
+    text = _whole(REPOSITORY, ".", text)
+    text = _whole(os.path.dirname(REPOSITORY) + os.sep, "../", text)
     for temporary in {os.path.realpath(tempfile.gettempdir()), tempfile.gettempdir(), "/tmp"}:
-        text = text.replace(temporary + os.sep, "$TMPDIR/")
+        text = _whole(temporary + os.sep, "$TMPDIR/", text)
     home = os.path.expanduser("~")
     if home not in ("", "/"):
-        text = text.replace(home + os.sep, "~/")
+        text = _whole(home + os.sep, "~/", text)
     return text
 
 

@@ -1,6 +1,7 @@
 """Paths as the results files under bench/results/ write them: relative to the
-repository, or as $TMPDIR and ~ placeholders for the machine's own folders, so
-that no machine's paths are committed (.ci/checks/portable-results.sh)."""
+repository, or as placeholders for the machine's own folders ($TMPDIR, ~, and
+$BENCH_WORK for bench/work/, the runs and searches kept on the machine that made
+them), so that no machine's paths are committed (.ci/checks/portable-results.sh)."""
 
 import os
 import re
@@ -16,8 +17,10 @@ def _whole(path, replacement, text):
 
 
 def portable(text):
+    text = _whole(os.path.join(REPOSITORY, "bench", "work") + os.sep, "$BENCH_WORK/", text)
     text = _whole(REPOSITORY + os.sep, "", text)
     text = _whole(REPOSITORY, ".", text)
+    text = _whole("bench/work/", "$BENCH_WORK/", text)
     text = _whole(os.path.dirname(REPOSITORY) + os.sep, "../", text)
     for temporary in {os.path.realpath(tempfile.gettempdir()), tempfile.gettempdir(), "/tmp"}:
         text = _whole(temporary + os.sep, "$TMPDIR/", text)

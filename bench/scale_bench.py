@@ -111,14 +111,12 @@ def accuracy(rows, truths, sequences):
     in_db = sum(1 for t in truths.values() if t["in_database"] == "1")
     top = correct = false = 0
     at = {x: 0 for x in CALIBRATION_POINTS}
-    absent = 0
     for row in rows:
         truth = truths[row["spectrum_id"]]
         kind = ns.kind_of(row, truth, sequences)
         if truth["in_database"] == "1" and kind == "correct":
             top += 1
         if truth["in_database"] != "1":
-            absent += 1
             e, _ = ns.best_target_e(row)
             for x in CALIBRATION_POINTS:
                 if e is not None and e <= x and kind != "homolog":

@@ -1,12 +1,12 @@
 #include "cli/prepared_index.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 
+#include "cli/elapsed.h"
 #include "cli/output_folder.h"
 #include "common/file_set.h"
 #include "filter/index_file.h"
@@ -15,7 +15,7 @@
 namespace tessaline::search {
 namespace {
 
-constexpr const char* TOOL = "tessaline-search";
+constexpr const char* TOOL = SEARCH_TOOL;
 
 // What a prepared index must have been made from: the database's bytes and
 // the settings that shape its proteins and ladders, by this version.
@@ -70,10 +70,6 @@ DatabaseSide fromFasta(const SearchOptions& options, const std::string& ptmPath)
   return side;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 DatabaseSide loadDatabase(const SearchOptions& options, const std::string& ptmPath) {
@@ -99,7 +95,7 @@ DatabaseSide loadDatabase(const SearchOptions& options, const std::string& ptmPa
 }
 
 int prepareIndexOnly(const SearchOptions& options, const std::string& ptmPath) {
-  const auto started = std::chrono::steady_clock::now();
+  const Clock::time_point started = Clock::now();
   const std::string origin = originOf(options);
   std::string why;
   if (readCurrent(options.indexPath, origin, why)) {

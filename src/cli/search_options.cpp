@@ -30,7 +30,7 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   CLI::App app{
       "Searches the deconvoluted spectra of an msalign file (TopFD, FLASHDeconv) against a protein "
       "FASTA database and reports the proteoform that best explains each spectrum.",
-      "tessaline-search"};
+      SEARCH_TOOL};
   app.set_version_flag("--version", VERSION_TEXT);
   app.get_formatter()->column_width(30);
   app.add_option("SPECTRA", options.spectraPath, "deconvoluted spectra (.msalign)");

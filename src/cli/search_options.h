@@ -11,6 +11,9 @@
 
 namespace tessaline::search {
 
+// The tool's name, as its messages begin.
+inline constexpr const char* SEARCH_TOOL = "tessaline-search";
+
 struct SearchOptions {
   std::string spectraPath;
   std::string databasePath;

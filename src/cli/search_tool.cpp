@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/elapsed.h"
 #include "cli/input_hints.h"
 #include "cli/output_folder.h"
 #include "cli/prepared_index.h"
@@ -36,11 +37,7 @@ namespace tessaline::search {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr const char* TOOL = "tessaline-search";
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+constexpr const char* TOOL = SEARCH_TOOL;
 
 void warn(const std::string& message) { std::cerr << TOOL << ": warning: " << message << '\n'; }
 

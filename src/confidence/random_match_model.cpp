@@ -43,20 +43,19 @@ double logPoissonTail(double lambda, int k) {
   return std::min(0.0, total);
 }
 
-RandomMatchModel::RandomMatchModel(std::vector<std::uint8_t> residues, std::vector<double> masses,
-                                   std::size_t proteins, ModelConstants constants, std::size_t shiftCountsTried)
+RandomMatchModel::RandomMatchModel(ResidueCodes residues, std::size_t proteins, ModelConstants constants,
+                                   std::size_t shiftCountsTried)
     : residues_(std::move(residues)),
-      masses_(std::move(masses)),
       logProteins_(std::log(static_cast<double>(std::max<std::size_t>(1, proteins)))),
       logShiftCounts_(std::log(static_cast<double>(std::max<std::size_t>(1, shiftCountsTried)))),
       constants_(constants) {
-  std::vector<bool> used(masses_.size(), false);
-  for (const std::uint8_t residue : residues_) {
-    if (residue >= masses_.size()) throw std::invalid_argument("a residue with no mass");
-    used[residue] = true;
+  std::vector<bool> used(residues_.masses.size(), false);
+  for (const std::uint8_t code : residues_.codes) {
+    if (code >= residues_.masses.size()) throw std::invalid_argument("a residue with no mass");
+    used[code] = true;
   }
-  for (std::size_t i = 0; i < masses_.size(); ++i) {
-    if (used[i]) distinctResidues_.push_back(masses_[i]);
+  for (std::size_t i = 0; i < residues_.masses.size(); ++i) {
+    if (used[i]) distinctResidues_.push_back(residues_.masses[i]);
   }
   std::sort(distinctResidues_.begin(), distinctResidues_.end());
   // I and L, and a residue with a fixed modification that weighs another's,
@@ -69,19 +68,19 @@ RandomMatchModel::RandomMatchModel(std::vector<std::uint8_t> residues, std::vect
 namespace {
 
 // Each mass as the index of its first occurrence among the distinct ones.
-std::pair<std::vector<std::uint8_t>, std::vector<double>> indexed(const std::vector<double>& residueMasses) {
-  std::vector<std::uint8_t> residues;
-  std::vector<double> masses;
-  residues.reserve(residueMasses.size());
+ResidueCodes indexed(const std::vector<double>& residueMasses) {
+  ResidueCodes residues;
+  residues.codes.reserve(residueMasses.size());
   for (const double mass : residueMasses) {
-    const auto same = std::find_if(masses.begin(), masses.end(), [&](double known) {
+    const auto same = std::find_if(residues.masses.begin(), residues.masses.end(), [&](double known) {
       return std::bit_cast<std::uint64_t>(known) == std::bit_cast<std::uint64_t>(mass);
     });
-    if (same == masses.end() && masses.size() > UINT8_MAX) throw std::invalid_argument("more than 256 residue masses");
-    residues.push_back(static_cast<std::uint8_t>(same - masses.begin()));
-    if (same == masses.end()) masses.push_back(mass);
+    if (same == residues.masses.end() && residues.masses.size() > UINT8_MAX)
+      throw std::invalid_argument("more than 256 residue masses");
+    residues.codes.push_back(static_cast<std::uint8_t>(same - residues.masses.begin()));
+    if (same == residues.masses.end()) residues.masses.push_back(mass);
   }
-  return {std::move(residues), std::move(masses)};
+  return residues;
 }
 
 }  // namespace
@@ -90,16 +89,12 @@ RandomMatchModel::RandomMatchModel(const std::vector<double>& residueMasses, std
                                    ModelConstants constants, std::size_t shiftCountsTried)
     : RandomMatchModel(indexed(residueMasses), proteins, constants, shiftCountsTried) {}
 
-RandomMatchModel::RandomMatchModel(std::pair<std::vector<std::uint8_t>, std::vector<double>> residues,
-                                   std::size_t proteins, ModelConstants constants, std::size_t shiftCountsTried)
-    : RandomMatchModel(std::move(residues.first), std::move(residues.second), proteins, constants, shiftCountsTried) {}
-
 double RandomMatchModel::ladderExcessOf(const std::vector<CutMass>& cuts) const {
   return ladderExcess(cuts, distinctResidues_);
 }
 
 double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, double residueMass) const {
-  const std::size_t total = residues_.size();
+  const std::size_t total = residues_.codes.size();
   if (total == 0 || cuts.empty()) return 0.0;
   std::size_t matched = 0;
   for (std::size_t ladder = 0; ladder < LADDERS; ++ladder) {
@@ -109,7 +104,7 @@ double RandomMatchModel::expectedMatches(const std::vector<CutMass>& cuts, doubl
     double prefix = 0.0;
     std::size_t cut = 0;
     while (cut < cuts.size()) {
-      prefix += masses_[residues_[at]];
+      prefix += residues_.masses[residues_.codes[at]];
       at = at + 1 == total ? 0 : at + 1;
       // Written so that a mass that is not a number also ends the ladder.
       if (!(prefix < residueMass)) break;

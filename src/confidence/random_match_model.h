@@ -30,7 +30,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "confidence/cut_mass.h"
@@ -50,14 +49,19 @@ struct ModelConstants {
   double perLadderExcess = 0.0;      // d
 };
 
+// Residues one byte each: codes[i] is the index of residue i's mass in masses.
+struct ResidueCodes {
+  std::vector<std::uint8_t> codes;
+  std::vector<double> masses;
+};
+
 class RandomMatchModel {
  public:
-  // residues: the residues of the decoy sequences, one after another, each
-  // as its index in `masses`; proteins: the targets; shiftCountsTried: the
-  // pairs of numbers of unexplained shifts and known PTM units each candidate
-  // is scored with.
-  RandomMatchModel(std::vector<std::uint8_t> residues, std::vector<double> masses, std::size_t proteins,
-                   ModelConstants constants, std::size_t shiftCountsTried = 1);
+  // residues: the residues of the decoy sequences, one after another;
+  // proteins: the targets; shiftCountsTried: the pairs of numbers of
+  // unexplained shifts and known PTM units each candidate is scored with.
+  RandomMatchModel(ResidueCodes residues, std::size_t proteins, ModelConstants constants,
+                   std::size_t shiftCountsTried = 1);
   // The same from the residues' masses (at most 256 distinct ones).
   RandomMatchModel(const std::vector<double>& residueMasses, std::size_t proteins, ModelConstants constants,
                    std::size_t shiftCountsTried = 1);
@@ -77,11 +81,7 @@ class RandomMatchModel {
                      double ladders = 0.0) const;
 
  private:
-  RandomMatchModel(std::pair<std::vector<std::uint8_t>, std::vector<double>> residues, std::size_t proteins,
-                   ModelConstants constants, std::size_t shiftCountsTried);
-
-  std::vector<std::uint8_t> residues_;
-  std::vector<double> masses_;
+  ResidueCodes residues_;
   std::vector<double> distinctResidues_;
   double logProteins_;
   double logShiftCounts_;

@@ -32,23 +32,22 @@ confidence::RandomMatchModel randomMatchModelFor(const std::vector<SearchProtein
   const bool anyDecoy = std::any_of(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return p.decoy; });
   std::array<int, 256> codeOfLetter;
   codeOfLetter.fill(-1);
-  std::vector<double> masses;
-  std::vector<std::uint8_t> residues;
+  confidence::ResidueCodes residues;
   for (const SearchProtein& protein : proteins) {
     if (protein.decoy != anyDecoy) continue;
     for (std::size_t k = 1; k < protein.prefixMasses.size(); ++k) {
       int& code = codeOfLetter[static_cast<unsigned char>(protein.sequence[k - 1])];
       if (code < 0) {
-        code = static_cast<int>(masses.size());
-        masses.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
+        code = static_cast<int>(residues.masses.size());
+        residues.masses.push_back(protein.prefixMasses[k] - protein.prefixMasses[k - 1]);
       }
-      residues.push_back(static_cast<std::uint8_t>(code));
+      residues.codes.push_back(static_cast<std::uint8_t>(code));
     }
   }
   const auto targets = static_cast<std::size_t>(
       std::count_if(proteins.begin(), proteins.end(), [](const SearchProtein& p) { return !p.decoy; }));
   const auto shiftCounts = static_cast<std::size_t>((settings.maxUnexplained + 1) * (settings.maxKnown + 1));
-  return confidence::RandomMatchModel(std::move(residues), std::move(masses), targets, fittedConstants(), shiftCounts);
+  return confidence::RandomMatchModel(std::move(residues), targets, fittedConstants(), shiftCounts);
 }
 
 void assignQValues(std::vector<SpectrumResult>& results, const std::vector<SearchProtein>& proteins) {

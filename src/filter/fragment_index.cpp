@@ -1,10 +1,8 @@
 #include "filter/fragment_index.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <exception>
-#include <thread>
+#include <future>
 #include <utility>
 
 #include "filter/spectrum_cuts.h"
@@ -92,53 +90,35 @@ std::vector<FragmentIndex::Entry> FragmentIndex::sortedLadder(const std::vector<
   return entries;
 }
 
-FragmentIndex::FragmentIndex(const std::vector<SearchProtein>& proteins, const std::vector<NTermForm>& forms)
-    : numProteins_(proteins.size()), forms_(forms), startsWithMet_(proteins.size(), 0) {
-  afterMet_ = std::any_of(forms.begin(), forms.end(), [](NTermForm form) {
+void FragmentIndex::noteInitiatorMets(const std::vector<SearchProtein>& proteins) {
+  numProteins_ = proteins.size();
+  afterMet_ = std::any_of(forms_.begin(), forms_.end(), [](NTermForm form) {
     return form == NTermForm::NME || form == NTermForm::NME_ACETYLATION;
   });
+  startsWithMet_.assign(proteins.size(), 0);
   for (const SearchProtein& protein : proteins) {
     if (protein.sequence.size() >= 2 && protein.sequence[0] == 'M') {
       startsWithMet_[protein.order] = 1;
       metMass_ = protein.prefixMasses[1];
     }
   }
+}
+
+FragmentIndex::FragmentIndex(const std::vector<SearchProtein>& proteins, const std::vector<NTermForm>& forms)
+    : forms_(forms) {
+  noteInitiatorMets(proteins);
   // The two ladders and the tags are built at once, each on its own thread.
-  std::array<std::exception_ptr, 2> failures;
-  auto onThread = [&failures](std::size_t i, auto build) {
-    return std::thread([&failures, i, build] {
-      try {
-        build();
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    });
-  };
-  std::array<std::thread, 2> threads = {
-      onThread(0, [&] {
-        suffixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) {
-          return prefix.back() - prefix[p];
-        });
-      }),
-      onThread(1, [&] { tags_ = TagIndex(proteins); })};
-  try {
-    prefixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) { return prefix[p]; });
-  } catch (...) {
-    for (std::thread& thread : threads) thread.join();
-    throw;
-  }
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  auto suffixes = std::async(std::launch::async, [&] {
+    return sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) { return prefix.back() - prefix[p]; });
+  });
+  auto tags = std::async(std::launch::async, [&] { return TagIndex(proteins); });
+  prefixes_ = sortedLadder(proteins, [](const std::vector<double>& prefix, std::size_t p) { return prefix[p]; });
+  suffixes_ = suffixes.get();
+  tags_ = tags.get();
 }
 
 void FragmentIndex::write(BinaryWriter& out) const {
-  out.value<std::uint64_t>(numProteins_);
   out.array(forms_);
-  out.value<std::uint8_t>(afterMet_ ? 1 : 0);
-  out.value(metMass_);
-  out.array(startsWithMet_);
   out.array(prefixes_);
   out.array(suffixes_);
   tags_.write(out);
@@ -146,15 +126,10 @@ void FragmentIndex::write(BinaryWriter& out) const {
 
 FragmentIndex FragmentIndex::read(BinaryReader& in, const std::vector<SearchProtein>& proteins) {
   FragmentIndex index;
-  index.numProteins_ = static_cast<std::size_t>(in.value<std::uint64_t>());
   index.forms_ = in.array<NTermForm>();
-  index.afterMet_ = in.value<std::uint8_t>() != 0;
-  index.metMass_ = in.value<double>();
-  index.startsWithMet_ = in.array<std::uint8_t>();
+  index.noteInitiatorMets(proteins);
   index.prefixes_ = in.array<Entry>();
   index.suffixes_ = in.array<Entry>();
-  if (index.numProteins_ != proteins.size() || index.startsWithMet_.size() != proteins.size())
-    throw BinaryFormatError("an index of another number of proteins");
   for (const std::vector<Entry>* ladder : {&index.prefixes_, &index.suffixes_}) {
     for (const Entry& entry : *ladder) {
       if (entry.protein >= index.numProteins_) throw BinaryFormatError("a ladder entry of no protein");

@@ -69,6 +69,8 @@ class FragmentIndex {
   };
   // Every protein's ladder entry at each cut p (1..length-1), massAt(prefix
   // masses, p) heavy, ascending by mass.
+  // What the proteins and the forms tell of initiator Mets (the fields below).
+  void noteInitiatorMets(const std::vector<SearchProtein>& proteins);
   template <typename MassAt>
   static std::vector<Entry> sortedLadder(const std::vector<SearchProtein>& proteins, const MassAt& massAt);
   template <typename Visit>

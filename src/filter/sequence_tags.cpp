@@ -171,10 +171,16 @@ double residuesOf(const std::vector<SearchProtein>& proteins) {
 }  // namespace
 
 TagIndex::TagIndex(const std::vector<SearchProtein>& proteins)
-    : TagIndex(proteins, tagIndexResidues(residuesOf(proteins), ResidueAlphabet(proteins).size())) {}
+    : alphabet_(proteins), indexed_(tagIndexResidues(residuesOf(proteins), alphabet_.size())) {
+  build(proteins);
+}
 
 TagIndex::TagIndex(const std::vector<SearchProtein>& proteins, int indexedResidues)
     : alphabet_(proteins), indexed_(std::clamp(indexedResidues, MIN_TAG_RESIDUES, MAX_TAG_RESIDUES)) {
+  build(proteins);
+}
+
+void TagIndex::build(const std::vector<SearchProtein>& proteins) {
   const int base = alphabet_.size();
   const std::uint32_t codes = kmerCount(base, indexed_);
   bucketStart_.assign(codes + 1, 0);

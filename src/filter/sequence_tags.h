@@ -116,6 +116,8 @@ class TagIndex {
     std::uint32_t protein;
     std::uint32_t position;
   };
+  // The buckets and occurrences of alphabet_ and indexed_.
+  void build(const std::vector<SearchProtein>& proteins);
   void visitCodes(const SequenceTag& tag, int step, std::uint32_t code, const std::vector<SearchProtein>& proteins,
                   std::vector<TagHit>& hits) const;
 

@@ -63,6 +63,8 @@ HUMAN = os.path.join(PROTEOMES, "human_sp_top1k.fasta")
 HELD_OUT = 0.2
 HOMOLOG_IDENTITY = 0.8
 CALIBRATION_POINTS = (0.01, 0.05, 0.1)
+# Winners at or below this E-value are the tail where a q-value cut-off falls.
+TAIL_E = 0.1
 FDR = 0.01
 N_TERM_FORMS = "NONE,NME,NME_ACETYLATION,M_ACETYLATION"
 # How every spectrum of this invocation is fragmented (--activation): the
@@ -386,7 +388,7 @@ def best_target_e(row):
 def null_measures(rows, truths, sequences):
     m = {"spectra": len(truths), "hits": 0, "decoy": 0, "homolog": 0, "false": 0, "exact": True,
          "at": {x: 0 for x in CALIBRATION_POINTS}, "winner_at": {x: 0 for x in CALIBRATION_POINTS},
-         "e_values": []}
+         "e_values": [], "tail": 0, "tail_decoy": 0}
     for row in rows:
         truth = truths.get(row["spectrum_id"])
         if truth is None:
@@ -397,6 +399,11 @@ def null_measures(rows, truths, sequences):
         e, exact = best_target_e(row)
         m["exact"] = m["exact"] and exact
         winner = num(row.get("e_value"))
+        if winner is not None and winner <= TAIL_E and kind != "homolog":
+            # The competition where q-values are decided: among null spectra whose winner is
+            # significant, a fair one still gives the decoys half.
+            m["tail"] += 1
+            m["tail_decoy"] += kind == "decoy"
         if e is not None and kind != "homolog":
             m["e_values"].append(e)
         for x in CALIBRATION_POINTS:
@@ -572,9 +579,9 @@ def main(argv):
     lines = ["", "### Null spectra %s" % args.label, "",
              "tessaline-search `%s`; null runs of %d spectra, seeds %s (report seeds, not fitted)."
              % (" ".join(extra) or "defaults", args.spectra, args.seeds), "",
-             "| source | database | spectra | hits | decoy wins | homolog/parent | "
-             "best target E <= 0.01 | <= 0.05 | <= 0.1 | winner E <= 0.01 | <= 0.05 | <= 0.1 |",
-             "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+             "| source | database | spectra | hits | decoy wins | decoy wins, winner E <= %g | homolog/parent | "
+             "best target E <= 0.01 | <= 0.05 | <= 0.1 | winner E <= 0.01 | <= 0.05 | <= 0.1 |" % TAIL_E,
+             "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     exact_all = True
     plt = confidence_bench.load_pyplot() if args.plots else None
     if args.plots and plt is None:
@@ -592,9 +599,10 @@ def main(argv):
             exact_all = exact_all and total["exact"]
             n = total["spectra"] - total["homolog"]
             cells[size] = (total["e_values"], n)
-            lines.append("| %s | %d | %d | %d | %s | %d | %s | %s | %s | %s | %s | %s |" % (
+            lines.append("| %s | %d | %d | %d | %s | %s of %d | %d | %s | %s | %s | %s | %s | %s |" % (
                 source, len(sequences), total["spectra"], total["hits"],
-                pct(total["decoy"], total["hits"] - total["homolog"]), total["homolog"],
+                pct(total["decoy"], total["hits"] - total["homolog"]),
+                pct(total["tail_decoy"], total["tail"]), total["tail"], total["homolog"],
                 *[pct(total["at"][x], n) for x in CALIBRATION_POINTS],
                 *[pct(total["winner_at"][x], n) for x in CALIBRATION_POINTS]))
         if plt is not None:

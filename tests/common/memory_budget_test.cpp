@@ -37,6 +37,9 @@ TEST(MemoryBudget, WhatFitsPassesWithoutAWord) {
 
 TEST(MemoryBudget, WhatDoesNotFitThrowsItsSizes) {
   const std::uint64_t available = availableMemoryBytes();
+  // A quarter more than there is now: other processes free memory between
+  // this reading and the one the check makes.
+  const std::uint64_t tooMuch = available + available / 4 + 1;
   struct Case {
     const char* name;
     std::uint64_t bytes;
@@ -44,10 +47,10 @@ TEST(MemoryBudget, WhatDoesNotFitThrowsItsSizes) {
     std::optional<std::uint64_t> needed;
   } cases[] = {
       {"too large to count", 12, true, std::nullopt},
-      {"one byte more than there is", available + 1, false, available + 1},
+      {"more than there is", tooMuch, false, tooMuch},
   };
   for (const Case& c : cases) {
-    if (!c.overflowed && available == UINT64_MAX) continue;  // no limit known to exceed
+    if (!c.overflowed && available > UINT64_MAX / 2) continue;  // no limit known to exceed
     const auto error = thrownBy<MemoryShortage>([&] { requireMemory(c.bytes, c.overflowed, "the test table"); });
     ASSERT_TRUE(error) << c.name;
     EXPECT_EQ(error->structure(), "the test table") << c.name;

@@ -61,15 +61,24 @@ ShiftCounts bestEnd(const MonoAlignment& aligner, int unexplained, int known, in
 }
 
 // The cut masses of the peaks an alignment of `limit` peaks reads
-// (match/search_bounds.h), each naming its peak in `peaks`.
-std::vector<CutCandidate> alignedCuts(const std::vector<Peak>& peaks, const CutFrame& frame, std::size_t limit) {
-  const std::optional<SearchedPeaks> fewer = strongestPeaks(peaks, frame.ppm, limit);
-  if (!fewer) return cutCandidates(peaks, frame);
-  std::vector<CutCandidate> cuts = cutCandidates(fewer->peaks, frame);
-  for (CutCandidate& cut : cuts) {
-    if (cut.peakIdx >= 0) cut.peakIdx = fewer->indices[static_cast<std::size_t>(cut.peakIdx)];
+// (match/search_bounds.h), each naming its peak in `peaks`, and the peaks
+// read when they are fewer than the spectrum's.
+struct AlignedCuts {
+  std::vector<CutCandidate> cuts;
+  std::optional<SearchedPeaks> fewer;
+};
+
+AlignedCuts alignedCuts(const std::vector<Peak>& peaks, const CutFrame& frame, std::size_t limit) {
+  AlignedCuts aligned{{}, strongestPeaks(peaks, frame.ppm, limit)};
+  if (!aligned.fewer) {
+    aligned.cuts = cutCandidates(peaks, frame);
+    return aligned;
   }
-  return cuts;
+  aligned.cuts = cutCandidates(aligned.fewer->peaks, frame);
+  for (CutCandidate& cut : aligned.cuts) {
+    if (cut.peakIdx >= 0) cut.peakIdx = aligned.fewer->indices[static_cast<std::size_t>(cut.peakIdx)];
+  }
+  return aligned;
 }
 
 }  // namespace
@@ -86,7 +95,7 @@ ProteoformMatcher::ProteoformMatcher(const Config& config, std::vector<PtmDefini
 
 std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spectrum, std::size_t precursor,
                                                        int isotopeShift, const SearchProtein& protein,
-                                                       const ChanceLevel& chance, MatchStats& stats,
+                                                       const ChanceLevel& spectrumChance, MatchStats& stats,
                                                        std::uint64_t cells) const {
   const double reported = spectrum.precursorMasses[precursor];
   const double precursorMass = reported - isotopeShift * ISOTOPE_SPACING;
@@ -105,8 +114,15 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
                    known_.combinations(), ions.size());
   const std::size_t peakLimit = alignedPeakLimit(length + 1, levels, ions.size(), cells);
   if (peakLimit == 0) return std::nullopt;
-  const std::vector<CutCandidate> cuts =
+  const AlignedCuts aligned =
       alignedCuts(spectrum.peaks, {ions, precursorMass, start->addedMass, settings_.ppm}, peakLimit);
+  const std::vector<CutCandidate>& cuts = aligned.cuts;
+  // Chance is measured on the cut masses the alignment reads: a random
+  // protein can match only those, and a spectrum read as many ion types is
+  // aligned with its strongest peaks alone.
+  const ChanceLevel chance = aligned.fewer
+                                 ? chanceLevelOf(aligned.fewer->peaks, ions, precursorMass, settings_.ppm, model_)
+                                 : spectrumChance;
   const std::uint64_t bytes =
       static_cast<std::uint64_t>(maxUnexplained + 1) * (maxKnown + 1) * cuts.size() * (residueCount + 1) * 8;
   if (bytes > limits_.maxTableBytes) {

@@ -31,8 +31,10 @@ class ProteoformMatcher {
   ProteoformMatcher(const Config& config, std::vector<PtmDefinition> ptms, SearchSettings settings,
                     const confidence::RandomMatchModel& model, AlignmentLimits limits = {});
 
-  // cells: the most the alignment may fill (match/search_bounds.h); with too
-  // few for one peak nothing is aligned.
+  // chance: what chance reaches against the spectrum's peaks at this
+  // precursor; an alignment that reads only the strongest of them measures
+  // chance on those. cells: the most the alignment may fill
+  // (match/search_bounds.h); with too few for one peak nothing is aligned.
   std::optional<Identification> match(const SearchSpectrum& spectrum, std::size_t precursor, int isotopeShift,
                                       const SearchProtein& protein, const ChanceLevel& chance, MatchStats& stats,
                                       std::uint64_t cells = MAX_ALIGNMENT_CELLS) const;

@@ -95,6 +95,32 @@ TEST(ProteoformMatch, AlignsSpectraOfEveryActivationWithTheirOwnIons) {
   }
 }
 
+TEST(ProteoformMatch, AnAlignmentOfTheStrongestPeaksAloneMeasuresChanceOnThem) {
+  // With cells for only some of its peaks the alignment reads the strongest;
+  // a random protein could match only their cut masses, so its chance level
+  // is theirs, not the whole spectrum's (a UVPD spectrum, read as eight ion
+  // types, is aligned so).
+  const Config config = searchConfig({});
+  std::mt19937 random(11);
+  const std::vector<SearchProtein> proteins = testing::randomDatabase(config, random, 30);
+  const SearchSettings settings = defaultSettings();
+  const confidence::RandomMatchModel model = randomMatchModelFor(proteins, settings);
+  const ProteoformMatcher matcher(config, {}, settings, model);
+  const SearchProtein& truth = proteins[3];
+  const auto form = testing::proteoformOf(truth, testing::proteoformKinds().front(), random);
+  const SearchSpectrum spectrum = tessaline::testing::syntheticSpectrum(form, random, 0.4, 30);
+  const ChanceLevel whole = chanceLevelOf(spectrum.peaks, ionsOf(Activation::ETD), spectrum.precursorMasses[0], 10.0, model);
+  MatchStats stats;
+  const auto all = matcher.match(spectrum, 0, 0, truth, whole, stats);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->cutMasses, static_cast<int>(whole.cuts));
+  EXPECT_DOUBLE_EQ(all->randomMatches, whole.lambda);
+  const auto strongest = matcher.match(spectrum, 0, 0, truth, whole, stats, MAX_ALIGNMENT_CELLS / 256);
+  ASSERT_TRUE(strongest);
+  EXPECT_LT(strongest->cutMasses, all->cutMasses / 2);
+  EXPECT_LT(strongest->randomMatches, whole.lambda / 2);
+}
+
 TEST(ProteoformMatch, FindsTheStartWhenAModificationSitsNextToIt) {
   // A PTM a few residues from the N-terminus leaves few cuts on the start's
   // own diagonal; the start is still the one aligned.

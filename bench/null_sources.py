@@ -266,9 +266,14 @@ def concatenate_runs(parts, dst):
             ids, scans = last_id + 1, last_scan + 1
 
 
+def run_kind(source):
+    """The source, with the activation when the runs are not ETD (human-hcd)."""
+    return source if SIMULATED["activation"] == "ETD" else "%s-%s" % (source, SIMULATED["activation"].lower())
+
+
 def build(work, source, size, seed, spectra, mixed=False):
     """(fasta, stem) of one run: database and spectra."""
-    kind = source if SIMULATED["activation"] == "ETD" else "%s-%s" % (source, SIMULATED["activation"].lower())
+    kind = run_kind(source)
     name = "%s-%s-db%d-s%d" % ("mixed" if mixed else "null", kind, size, seed)
     stem = os.path.join(work, name)
     fasta = stem + ".fasta"
@@ -606,8 +611,8 @@ def main(argv):
                 *[pct(total["at"][x], n) for x in CALIBRATION_POINTS],
                 *[pct(total["winner_at"][x], n) for x in CALIBRATION_POINTS]))
         if plt is not None:
-            name = "null-calibration-%s.png" % source
-            plot_calibration(plt, os.path.join(args.plots, name), source, cells)
+            name = "null-calibration-%s.png" % run_kind(source)
+            plot_calibration(plt, os.path.join(args.plots, name), run_kind(source), cells)
             say("plot %s" % name)
     lines += ["", "Winner: the better of the best target and the best decoy; calibrated E-values put "
               "about 2x of the spectra at winner E <= x."]
@@ -642,8 +647,9 @@ def main(argv):
             lines.append("| %s | pooled | %d | %d | %d | %s |" % (source, *pooled,
                                                                    pct(pooled[1], pooled[0] + pooled[1])))
     if mixed and plt is not None:
-        plot_mixed(plt, os.path.join(args.plots, "null-mixed-fdp.png"), curves)
-        say("plot null-mixed-fdp.png")
+        name = "null-mixed-fdp.png" if args.activation == "ETD" else "null-mixed-fdp-%s.png" % args.activation.lower()
+        plot_mixed(plt, os.path.join(args.plots, name), curves)
+        say("plot " + name)
     text = "\n".join(lines) + "\n"
     print(portable(text))
     if args.results:

@@ -361,6 +361,8 @@ def parse_args(argv):
                         "table E-values); default s1l,s1")
     p.add_argument("--two-shifts", action="store_true", help="also run TopPIC -s 2 (s2l,s2)")
     p.add_argument("--no-toppic", action="store_true")
+    p.add_argument("--activation", default="ETD", choices=("ETD", "CID", "HCD", "MPD", "UVPD", "FILE"),
+                   help="TopPIC's -a (default ETD; FILE: each spectrum's own)")
     p.add_argument("--fdr", type=float, default=0.01, help="q-value cutoff (default 0.01)")
     p.add_argument("--ppm", type=int, default=10, help="mass tolerance for both tools (default 10)")
     p.add_argument("--timeout", type=int, default=0, help="seconds per tool run (default none)")
@@ -430,7 +432,7 @@ def main(argv):
         notes.append("TopPIC skipped: not installed.")
         args.variants = []
     for v in args.variants:
-        command = toppic_command(v, args.threads, args.ppm, args.fdr)
+        command = toppic_command(v, args.threads, args.ppm, args.fdr, activation=args.activation)
         d = scratch(work, "toppic-" + v, args.fasta, args.msalign)
         say("TopPIC -s %s%s in %s" % (v[1], " -l" if v.endswith("l") else "", d))
         status, wall, rss, cpu = run_measured(d, "toppic", command, args.timeout)

@@ -443,8 +443,11 @@ def toppic_rows(stem, fasta, threads, reuse):
         sid = row.get("Spectrum ID", "")
         if sid not in best or e < best[sid][0]:
             best[sid] = (e, row)
+    # TopPIC counts its unexpected mass shifts: a hit on a variant's parent with one takes the
+    # substitution up, as tessaline-search's unexplained shift does.
     return [{"spectrum_id": sid, "protein": accession(row.get("Protein accession", "")), "decoy": "0",
              "first_residue": row.get("First residue", "0"), "last_residue": row.get("Last residue", "0"),
+             "general_shifts": "+" if (num(row.get("#unexpected modifications")) or 0) > 0 else "",
              "q_value": "0"} for sid, (_, row) in best.items()]
 
 

@@ -266,15 +266,14 @@ def concatenate_runs(parts, dst):
             ids, scans = last_id + 1, last_scan + 1
 
 
-def run_kind(source):
-    """The source, with the activation when the runs are not ETD (human-hcd)."""
-    return source if SIMULATED["activation"] == "ETD" else "%s-%s" % (source, SIMULATED["activation"].lower())
+def run_kind(name):
+    """A name with the activation after it when the runs are not ETD (human-hcd)."""
+    return name if SIMULATED["activation"] == "ETD" else "%s-%s" % (name, SIMULATED["activation"].lower())
 
 
 def build(work, source, size, seed, spectra, mixed=False):
     """(fasta, stem) of one run: database and spectra."""
-    kind = run_kind(source)
-    name = "%s-%s-db%d-s%d" % ("mixed" if mixed else "null", kind, size, seed)
+    name = "%s-%s-db%d-s%d" % ("mixed" if mixed else "null", run_kind(source), size, seed)
     stem = os.path.join(work, name)
     fasta = stem + ".fasta"
     if os.path.exists(stem + ".msalign") and os.path.exists(stem + ".truth.tsv"):
@@ -650,7 +649,7 @@ def main(argv):
             lines.append("| %s | pooled | %d | %d | %d | %s |" % (source, *pooled,
                                                                    pct(pooled[1], pooled[0] + pooled[1])))
     if mixed and plt is not None:
-        name = "null-mixed-fdp.png" if args.activation == "ETD" else "null-mixed-fdp-%s.png" % args.activation.lower()
+        name = run_kind("null-mixed-fdp") + ".png"
         plot_mixed(plt, os.path.join(args.plots, name), curves)
         say("plot " + name)
     text = "\n".join(lines) + "\n"

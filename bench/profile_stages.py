@@ -14,9 +14,9 @@ import sys
 
 # (stage, substrings of the function's name); the first that matches wins.
 STAGES = [
-    ("reading and indexing the database", ("sortEntries", "FragmentIndex::build", "FragmentIndex::FragmentIndex", "TagIndex::build",
-                                           "readFasta", "FastaReader", "decoySequence", "mersenne_twister",
-                                           "prefixMassesOf", "PreparedIndex")),
+    ("reading and indexing the database", ("sortEntries", "FragmentIndex::build", "FragmentIndex::FragmentIndex",
+                                           "TagIndex::build", "readFasta", "FastaReader", "decoySequence",
+                                           "mersenne_twister", "prefixMassesOf", "PreparedIndex")),
     ("filter: fragment ladders", ("FragmentIndex::", "topProteins", "FilterHit", "bestOfEachSide")),
     ("filter: sequence tags", ("TagIndex::", "clusterTagHits", "TagHit", "TagCluster", "spectrumTags")),
     ("filter: diagonal score", ("staircaseScore", "diagonal")),

@@ -30,10 +30,12 @@ TEST_PACKAGES=(
 )
 
 # What the benchmarks in bench/ need besides: TopPIC and TopFD, the peers they
-# are compared with, and Debian's matplotlib for their plots.
+# are compared with, Debian's matplotlib for their plots, and perf for
+# bench/profile_stages.py.
 BENCH_PACKAGES=(
   toppic
   python3-matplotlib
+  linux-perf
 )
 
 case "${1:-}" in

@@ -117,18 +117,18 @@ std::optional<Identification> ProteoformMatcher::match(const SearchSpectrum& spe
   const AlignedCuts aligned =
       alignedCuts(spectrum.peaks, {ions, precursorMass, start->addedMass, settings_.ppm}, peakLimit);
   const std::vector<CutCandidate>& cuts = aligned.cuts;
-  // Chance is measured on the cut masses the alignment reads: a random
-  // protein can match only those, and a spectrum read as many ion types is
-  // aligned with its strongest peaks alone.
-  const ChanceLevel chance = aligned.fewer
-                                 ? chanceLevelOf(aligned.fewer->peaks, ions, precursorMass, settings_.ppm, model_)
-                                 : spectrumChance;
   const std::uint64_t bytes =
       static_cast<std::uint64_t>(maxUnexplained + 1) * (maxKnown + 1) * cuts.size() * (residueCount + 1) * 8;
   if (bytes > limits_.maxTableBytes) {
     ++stats.tooLarge;
     return std::nullopt;
   }
+  // Chance is measured on the cut masses the alignment reads: a random
+  // protein can match only those, and a spectrum read as many ion types is
+  // aligned with its strongest peaks alone.
+  const ChanceLevel chance = aligned.fewer
+                                 ? chanceLevelOf(aligned.fewer->peaks, ions, precursorMass, settings_.ppm, model_)
+                                 : spectrumChance;
   MonoAlignment aligner;
   aligner.sequence.config = &config_;
   for (const char c : residues) aligner.sequence.residues.push_back(config_.indexOfChar(c));

@@ -41,7 +41,17 @@ a truth table (tab-separated, one row per spectrum, header line):
 
   spectrum_id scans in_database protein sequence first_residue last_residue
   n_term_form ptms shifts precursor_isotope_error proteoform_mass
-  precursor_mass fragments_observed fragments_possible noise_peaks
+  precursor_mass fragments_observed fragments_possible noise_peaks activation
+  observed_fragments
+
+Positions in ptms and shifts (NAME@N, MASS@N) are 1-based in the protein's full
+sequence (initiator Met counted), as first_residue and last_residue are.
+observed_fragments lists the fragment ions written into the spectrum as peaks, in
+the order drawn, comma-separated: the ion's name and the number of the
+proteoform's residues on its side of the cut, so c12 (or b12) holds residues
+first_residue .. first_residue + 11 and z7 (or y7) residues last_residue - 6 ..
+last_residue. Isotope-shifted ions are listed by their ion; water and ammonia
+losses, internal fragments and noise peaks are not listed.
 
 Standard library only; the output depends only on the arguments (and the inputs).
 """
@@ -123,7 +133,7 @@ TRUTH_COLUMNS = [
     "spectrum_id", "scans", "in_database", "protein", "sequence", "first_residue",
     "last_residue", "n_term_form", "ptms", "shifts", "precursor_isotope_error",
     "proteoform_mass", "precursor_mass", "fragments_observed", "fragments_possible",
-    "noise_peaks", "activation",
+    "noise_peaks", "activation", "observed_fragments",
 ]
 
 
@@ -244,8 +254,9 @@ def fragment_charge(rng, mass):
     return max(1, min(10, int(round(mass / rng.uniform(700.0, 1400.0)))))
 
 
-def make_peaks(rng, sequence, pf, precursor_mass, args):
-    """Observed fragments and noise: [(mass, intensity, charge)], plus counts."""
+def make_peaks(rng, sequence, pf, precursor_mass, args, labels=None):
+    """Observed fragments and noise: [(mass, intensity, charge)], plus counts. The
+    observed ions' labels (c12, z7) are appended to `labels` when it is a list."""
     residues = pf["residues"]
     first = pf["first"]
     length = len(residues)
@@ -259,10 +270,12 @@ def make_peaks(rng, sequence, pf, precursor_mass, args):
         prefix += residues[k - 1]
         if sequence[first + k] == "P":  # no c/z cleavage N-terminal to proline
             continue
-        for mass in (prefix + C_ION, total - prefix + Z_DOT_ION):
+        for mass, label in ((prefix + C_ION, "c%d" % k), (total - prefix + Z_DOT_ION, "z%d" % (length - k))):
             possible += 1
             if rng.random() >= coverage:
                 continue
+            if labels is not None:
+                labels.append(label)
             if rng.random() < args.fragment_isotope_fraction:
                 mass += ISOTOPE
             mass = ppm_error(rng, mass, args.ppm_sd, args.ppm)
@@ -288,7 +301,7 @@ def cleavage_weight(sequence, first, k, length, model):
     return weight * (1.0 + model["terminal_boost"] * math.exp(-min(k, length - k) / model["terminal_scale"]))
 
 
-def make_peaks_of(rng, sequence, pf, precursor_mass, args, model):
+def make_peaks_of(rng, sequence, pf, precursor_mass, args, model, labels=None):
     """make_peaks for the activations of ACTIVATION_MODEL."""
     residues = pf["residues"]
     first = pf["first"]
@@ -304,10 +317,12 @@ def make_peaks_of(rng, sequence, pf, precursor_mass, args, model):
     for k in range(1, length):
         prefix += residues[k - 1]
         w = weights[k - 1] / mean
-        for _, side, offset, often, median in model["ions"]:
+        for ion, side, offset, often, median in model["ions"]:
             possible += 1
             if rng.random() >= min(0.95, coverage * often * w):
                 continue
+            if labels is not None:
+                labels.append("%s%d" % (ion, k if side == "N" else length - k))
             mass = (prefix if side == "N" else total - prefix) + offset
             if rng.random() < args.fragment_isotope_fraction:
                 mass += ISOTOPE
@@ -452,11 +467,12 @@ def main(argv):
             activation = args.activation
             if activation == "mixed":
                 activation = "ETD" if choice_rng.random() < 0.5 else "HCD"
+            labels = []
             if activation == "ETD":
-                peaks, observed, possible, noise = make_peaks(rng, seq, pf, precursor, args)
+                peaks, observed, possible, noise = make_peaks(rng, seq, pf, precursor, args, labels)
             else:
                 peaks, observed, possible, noise = make_peaks_of(rng, seq, pf, precursor, args,
-                                                                 ACTIVATION_MODEL[activation])
+                                                                 ACTIVATION_MODEL[activation], labels)
 
             # scan layout: an MS1 scan, then 1-4 MS2 scans
             if ms1_id < 0 or rng.random() < 0.35:
@@ -498,6 +514,7 @@ def main(argv):
                 ";".join("%.4f@%d" % (mass, i + 1) for mass, i in pf["shifts"]),
                 str(iso), "%.6f" % pf["mass"], "%.6f" % precursor,
                 str(observed), str(possible), str(noise), WRITTEN_NAME[activation],
+                ",".join(labels),
             ])
 
     with open(args.out_truth, "w") as f:

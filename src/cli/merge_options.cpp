@@ -40,6 +40,9 @@ ParsedMergeCommandLine parseMergeCommandLine(int argc, const char* const* argv) 
                "the shards of several runs: q-values over all of them, each run's results in OUTPUT/RUN/, a summary "
                "in OUTPUT/study.tsv");
   app.add_flag("--write-candidates", options.writeCandidates, "also write candidates.tsv (the filter's choice)");
+  app.add_flag_callback(
+      "--no-localization", [&options] { options.localization = false; },
+      "report each shift on its range of residues, without the probability of each site (faster)");
 
   ParsedMergeCommandLine parsed;
   const auto stop = search::parseToolCommandLine(

@@ -18,6 +18,7 @@ struct MergeOptions {
   std::optional<double> eValue;  // an E-value cut-off instead of the FDR
   bool study = false;
   bool writeCandidates = false;
+  bool localization = true;  // --no-localization: shifts on their ranges, unweighed
   bool force = false;  // old results in the folder may be replaced
 };
 

@@ -7,7 +7,9 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
+#include "cli/hit_localization.h"
 #include "cli/merge_options.h"
 #include "cli/output_folder.h"
 #include "cli/run_inputs.h"
@@ -177,6 +179,11 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   const std::optional<search::PreparedDatabase> database = readDatabase(options, *merged, ptmPath);
   if (!database) return 1;
   assignRunQValues(merged->runs, options.study, database->proteins);
+  if (options.localization) {
+    for (MergedRun& run : merged->runs)
+      search::localizeHits(run.results, run.spectra, *database, merged->settings.ppm,
+                           std::max(1u, std::thread::hardware_concurrency()));
+  }
   // Whether the run, or the study, is too small for the FDR is decided over
   // all of it, as its q-values are.
   std::size_t withTargetHit = 0;

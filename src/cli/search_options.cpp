@@ -72,6 +72,9 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
       ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
       ->capture_default_str();
   app.add_flag("--write-candidates", options.writeCandidates, "also write candidates.tsv (the filter's choice)");
+  app.add_flag_callback(
+      "--no-localization", [&options] { options.localization = false; },
+      "report each shift on its range of residues, without the probability of each site (faster)");
   app.add_flag("-q,--quiet", options.quiet, "no progress on standard error");
   app.add_option("--blocks", options.blocksText,
                  "search only the spectra blocks FIRST-LAST of SPECTRA (counted from 1, BEGIN IONS to END IONS)");

@@ -24,6 +24,7 @@ struct SearchOptions {
   double fdr = DEFAULT_FDR;
   std::optional<double> eValue;  // an E-value cut-off instead of the FDR
   bool writeCandidates = false;
+  bool localization = true;  // --no-localization: shifts on their ranges, unweighed
   bool quiet = false;
   bool force = false;  // old results in the folder may be replaced
   // A shard: only these blocks (BEGIN IONS .. END IONS) of the file, from 0,

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/elapsed.h"
+#include "cli/hit_localization.h"
 #include "cli/input_hints.h"
 #include "cli/output_folder.h"
 #include "cli/prepared_index.h"
@@ -275,6 +276,7 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   const PreparedDatabase& database = inputs->database;
   const LoadedSpectra& loaded = inputs->loaded;
   assignQValues(*results, database.proteins);
+  if (options.localization) localizeHits(*results, loaded.spectra, database, options.settings.ppm, threadsRun);
   const CutOff cutOff = cutOffFor(options.fdr, options.eValue, spectraWithTargetHit(*results));
   const ResultContext context{loaded.spectra, database.proteins, database.ptms, options.settings, cutOff};
   const report::ReportRun run =

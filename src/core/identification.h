@@ -31,6 +31,34 @@ struct MatchedFragment {
   bool isSuffix() const { return ionType(ion).suffix; }
 };
 
+// A residue a modification may sit on, and the probability that it does.
+struct SiteProbability {
+  int residue = 0;  // 1-based position in the database sequence
+  double probability = 0.0;
+};
+
+// Where the modifications of one kind that compete for the same residues sit:
+// `units` of them (one known PTM, or one unexplained shift), placed jointly
+// over the candidate residues of their shifts' ranges.
+struct SiteGroup {
+  int shift = 0;             // index into Identification::shifts of the (first) shift it comes from
+  int ptm = -1;              // the known PTM (search PTM list), or -1 for an unexplained shift
+  double mass = 0.0;         // of one unit
+  int units = 1;
+  int first = 0;             // the residues the units may sit on, 1-based in the database sequence
+  int last = 0;
+  // Every candidate residue, ascending, with the probability that it carries
+  // one of the units (they sum to `units`); empty when the placements were too
+  // many to weigh.
+  std::vector<SiteProbability> sites;
+  std::size_t placements = 0;  // the joint placements weighed (or counted, when too many)
+  // The matched fragments that tell the most probable placement from another
+  // one: cut position within the proteoform, ion type and peak.
+  std::vector<MatchedFragment> evidence;
+
+  bool localized() const { return !sites.empty(); }
+};
+
 struct Identification {
   std::size_t spectrum = 0;   // SearchSpectrum::order
   std::size_t precursor = 0;  // which precursor of the block
@@ -49,6 +77,7 @@ struct Identification {
   double proteoformMass = 0.0;  // neutral monoisotopic mass of the proteoform
   std::vector<PlacedShift> shifts;
   std::vector<MatchedFragment> fragments;
+  std::vector<SiteGroup> sites;  // where its modifications sit; none when not localized
 };
 
 }  // namespace tessaline::search

@@ -1,7 +1,10 @@
 #include "output/proforma.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
+#include "output/site_text.h"
 #include "output/unimod_names.h"
 
 namespace tessaline::search {
@@ -15,6 +18,60 @@ std::string bracketed(const std::string& inside) {
 
 std::string modificationText(const PtmDefinition& ptm) {
   return bracketed(unimodNameFor(ptm.displayName, ptm.delta).value_or(signedMass(ptm.delta)));
+}
+
+std::string modificationName(const SiteGroup& group, const std::vector<PtmDefinition>& ptms) {
+  if (group.ptm < 0) return signedMass(group.mass);
+  const PtmDefinition& ptm = ptms[static_cast<std::size_t>(group.ptm)];
+  return unimodNameFor(ptm.displayName, ptm.delta).value_or(signedMass(ptm.delta));
+}
+
+// Whether a group's candidates are all as probable as each other.
+bool uniform(const SiteGroup& group) {
+  const auto [low, high] = std::minmax_element(group.sites.begin(), group.sites.end(),
+                                               [](const SiteProbability& a, const SiteProbability& b) {
+                                                 return a.probability < b.probability;
+                                               });
+  return probabilityText(low->probability) == probabilityText(high->probability);
+}
+
+// Whether a shift is written on its residues: it was weighed, and it is not
+// an unexplained shift that the fragments place nowhere in particular (that
+// one stays on its range, as one group of every residue would say no more).
+bool onSites(const Identification& id, std::size_t shift) {
+  if (!shiftLocalized(id, shift)) return false;
+  for (const SiteGroup& group : id.sites) {
+    if (group.shift == static_cast<int>(shift) && group.ptm < 0 && group.sites.size() > 1 && uniform(group))
+      return false;
+  }
+  return true;
+}
+
+// The tags of the weighed groups, by residue: a group of one candidate as
+// the modification itself; else, labelled #g1, #g2, ... in order, its most
+// probable residues (one per unit) with the modification and their
+// probability, and every other candidate whose probability shows in three
+// decimals with the label and probability alone.
+std::map<int, std::string> siteTags(const Identification& id, const std::vector<PtmDefinition>& ptms) {
+  std::map<int, std::string> tags;
+  int label = 0;
+  for (const SiteGroup& group : id.sites) {
+    if (!onSites(id, static_cast<std::size_t>(group.shift))) continue;
+    const std::string name = modificationName(group, ptms);
+    if (group.sites.size() == 1) {
+      tags[group.sites.front().residue] += bracketed(name);
+      continue;
+    }
+    const std::string suffix = "#g" + std::to_string(++label);
+    const std::vector<SiteProbability> ranked = rankedSites(group);
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      const std::string score = probabilityText(ranked[i].probability);
+      const bool carries = i < static_cast<std::size_t>(group.units);
+      if (!carries && score == "0") continue;
+      tags[ranked[i].residue] += bracketed((carries ? name : "") + suffix + "(" + score + ")");
+    }
+  }
+  return tags;
 }
 
 std::string shiftText(const PlacedShift& shift, const std::vector<PtmDefinition>& ptms) {
@@ -43,8 +100,10 @@ std::string proformaOf(const Identification& id, const SearchProtein& protein, c
     text.push_back('>');
   }
   if (effectOn(id.nTermForm, protein.sequence).value_or(NTermFormEffect{}).acetylated) text += "[Acetyl]-";
+  const std::map<int, std::string> tags = siteTags(id, ptms);
   std::size_t nextShift = 0;
   for (int position = id.firstResidue; position <= id.lastResidue; ++position) {
+    while (nextShift < id.shifts.size() && onSites(id, nextShift)) ++nextShift;
     const PlacedShift* shift = nextShift < id.shifts.size() ? &id.shifts[nextShift] : nullptr;
     if (shift && shift->first == position && shift->last > position) {
       text.push_back('(');
@@ -57,6 +116,7 @@ std::string proformaOf(const Identification& id, const SearchProtein& protein, c
       continue;
     }
     text += protein.sequence[static_cast<std::size_t>(position - 1)];
+    if (const auto tag = tags.find(position); tag != tags.end()) text += tag->second;
     if (shift && shift->first == position) {
       text += shiftText(*shift, ptms);
       ++nextShift;

@@ -2,7 +2,9 @@
 // (<[Carbamidomethyl]@C>), the N-terminal acetyl of the form before the
 // sequence ([Acetyl]-), a known PTM by its Unimod name where it has one and by
 // mass otherwise, at its residue or on the range of residues it may sit on
-// ((KVLR)[Dimethyl]), and an unexplained shift as a mass on its range.
+// ((KVLR)[Dimethyl]), and an unexplained shift as a mass on its range. A
+// shift whose sites were weighed sits on its residues instead, with the
+// probability of each as a localization group: T[#g1(0.12)]S[Phospho#g1(0.88)].
 #pragma once
 
 #include <string>

@@ -6,8 +6,33 @@
 #include <unordered_map>
 
 #include "confidence/q_values.h"
+#include "output/site_text.h"
 
 namespace tessaline::search {
+
+namespace {
+
+// The residues that carry a group's units, when each of them does with a
+// probability of at least SURE_SITE; none otherwise.
+std::vector<int> sureSites(const SiteGroup& group) {
+  std::vector<int> sites;
+  for (const SiteProbability& site : rankedSites(group)) {
+    if (sites.size() == static_cast<std::size_t>(group.units)) break;
+    if (site.probability < SURE_SITE) return {};
+    sites.push_back(site.residue);
+  }
+  std::sort(sites.begin(), sites.end());
+  return sites;
+}
+
+// Two hits put the modifications of a group on other residues, both surely.
+bool placedApart(const SiteGroup& x, const SiteGroup& y) {
+  const std::vector<int> a = sureSites(x);
+  const std::vector<int> b = sureSites(y);
+  return !a.empty() && !b.empty() && a != b;
+}
+
+}  // namespace
 
 bool sameProteoform(const Identification& a, const Identification& b, double ppm) {
   if (a.protein != b.protein || a.firstResidue != b.firstResidue || a.lastResidue != b.lastResidue ||
@@ -22,6 +47,11 @@ bool sameProteoform(const Identification& a, const Identification& b, double ppm
     const PlacedShift& y = b.shifts[i];
     if (x.known != y.known || x.first > y.last || y.first > x.last) return false;
     if (x.known && x.ptmIndices != y.ptmIndices) return false;
+  }
+  for (const SiteGroup& x : a.sites) {
+    for (const SiteGroup& y : b.sites) {
+      if (x.shift == y.shift && x.ptm == y.ptm && placedApart(x, y)) return false;
+    }
   }
   return true;
 }

@@ -15,10 +15,15 @@
 
 namespace tessaline::search {
 
+// A site this probable is the site.
+inline constexpr double SURE_SITE = 0.9;
+
 // Whether two identifications are one proteoform: the same protein, first and
 // last residue and N-terminal form, masses within the tolerance, and shifts of
 // the same kinds (the same known PTMs) in the same order, each on a range of
-// residues that overlaps its counterpart's.
+// residues that overlaps its counterpart's; and no modification that both
+// place on a residue with a probability of at least SURE_SITE placed on
+// other residues.
 bool sameProteoform(const Identification& a, const Identification& b, double ppm);
 
 struct ProteoformGroup {

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "output/site_text.h"
 #include "output/value_text.h"
 #include "spectrum/fragmentation_model.h"
 
@@ -97,7 +98,7 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
          "\tprecursor_mass\tproteoform_mass\tprecursor_error_ppm\tmatched_fragments\tspecific_shifts"
          "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\tother_proteins\trandom_matches\tcut_"
          "masses\tretention_time\tprecursor_charge\tprecursor_mz\tpeaks\tprecursor_intensity\tfeature_id\tfile\tbest_target_e_value\tbest_decoy_e_value"
-         "\tactivation\n";
+         "\tactivation\tlocalization\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].best) continue;
     const Identification& id = *results[i].best;
@@ -115,7 +116,8 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
         << '\t' << id.isotopeShift << '\t' << cell(protein.description) << '\t' << otherProteins(protein) << '\t'
         << fixed(id.randomMatches, 3) << '\t' << id.cutMasses << '\t' << spectrumDetailCells(spectrum, id.precursor)
         << '\t' << optionalEValueText(results[i].bestTargetLog10EValue) << '\t'
-        << optionalEValueText(results[i].bestDecoyLog10EValue) << '\t' << activationName(spectrum.activation) << '\n';
+        << optionalEValueText(results[i].bestDecoyLog10EValue) << '\t' << activationName(spectrum.activation) << '\t'
+        << cell(localizationText(id, protein, context.ptms)) << '\n';
   }
 }
 

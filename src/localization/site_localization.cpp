@@ -1,0 +1,296 @@
+#include "localization/site_localization.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "localization/placements.h"
+#include "spectrum/fragmentation_model.h"
+
+namespace tessaline::search {
+namespace {
+
+// The most and least a fragment's chance of a match by accident may be: an
+// empty stretch of the spectrum still leaves a little, a crowded one is no
+// better than a coin.
+constexpr double MIN_CHANCE = 1e-4;
+constexpr double MAX_CHANCE = 0.5;
+
+// The peaks: which a mass matches, and how likely a match by chance is there.
+class PeakMatcher {
+ public:
+  PeakMatcher(const std::vector<Peak>& peaks, double ppm) : peaks_(peaks), ppm_(ppm) {}
+
+  // The nearest peak within the tolerance of `mass`, or -1.
+  int match(double mass) const {
+    const double tolerance = ppm_ * mass * 1e-6;
+    auto it = std::lower_bound(peaks_.begin(), peaks_.end(), mass - tolerance,
+                               [](const Peak& peak, double value) { return peak.mass < value; });
+    int best = -1;
+    for (; it != peaks_.end() && it->mass <= mass + tolerance; ++it) {
+      if (best < 0 || std::fabs(it->mass - mass) < std::fabs(peaks_[static_cast<std::size_t>(best)].mass - mass))
+        best = static_cast<int>(it - peaks_.begin());
+    }
+    return best;
+  }
+
+  double chance(double mass) const {
+    auto below = [](const Peak& peak, double value) { return peak.mass < value; };
+    const auto from = std::lower_bound(peaks_.begin(), peaks_.end(), mass - DENSITY_WINDOW, below);
+    const auto to = std::lower_bound(from, peaks_.end(), mass + DENSITY_WINDOW, below);
+    const double density = static_cast<double>(to - from) / (2.0 * DENSITY_WINDOW);
+    const double chance = 1.0 - std::exp(-density * 2.0 * ppm_ * mass * 1e-6);
+    return std::clamp(chance, MIN_CHANCE, MAX_CHANCE);
+  }
+
+ private:
+  const std::vector<Peak>& peaks_;
+  double ppm_;
+};
+
+// The proteoform's cuts: the mass of the residues before each (its N-terminal
+// form and every shift that ends before it included), and the ions each makes.
+class ProteoformCuts {
+ public:
+  ProteoformCuts(const Identification& id, const SearchProtein& protein, std::span<const Ion> ions)
+      : id_(id), protein_(protein), ions_(ions) {
+    addedMass_ = effectOn(id.nTermForm, protein.sequence).value_or(NTermFormEffect{}).addedMass;
+  }
+
+  // The cut after database residue `residue`, less the shifts that do not end before it.
+  double baseMass(int residue) const {
+    const std::vector<double>& prefix = protein_.prefixMasses;
+    double mass = prefix[static_cast<std::size_t>(residue)] - prefix[static_cast<std::size_t>(id_.firstResidue - 1)] +
+                  addedMass_;
+    for (const PlacedShift& shift : id_.shifts) {
+      if (shift.last <= residue) mass += shift.mass;
+    }
+    return mass;
+  }
+
+  double ionMass(double cutMass, Ion ion) const {
+    const IonType& type = ionType(ion);
+    return type.suffix ? id_.proteoformMass - cutMass + type.offset - WATER_MASS : cutMass + type.offset;
+  }
+
+  std::span<const Ion> ions() const { return ions_; }
+  int position(int residue) const { return residue - id_.firstResidue + 1; }
+
+ private:
+  const Identification& id_;
+  const SearchProtein& protein_;
+  std::span<const Ion> ions_;
+  double addedMass_ = 0.0;
+};
+
+bool insideRange(const Identification& id, int residue) {
+  return std::any_of(id.shifts.begin(), id.shifts.end(),
+                     [&](const PlacedShift& shift) { return shift.first <= residue && residue < shift.last; });
+}
+
+// q: the share of the fragments of cuts outside every range that match a
+// peak (with one match and one miss added, so that it is never 0 or 1).
+double observedShare(const Identification& id, const ProteoformCuts& cuts, const PeakMatcher& peaks) {
+  std::size_t matched = 0;
+  std::size_t all = 0;
+  for (int residue = id.firstResidue; residue < id.lastResidue; ++residue) {
+    if (insideRange(id, residue)) continue;
+    const double cut = cuts.baseMass(residue);
+    for (const Ion ion : cuts.ions()) {
+      ++all;
+      if (peaks.match(cuts.ionMass(cut, ion)) >= 0) ++matched;
+    }
+  }
+  return (static_cast<double>(matched) + 1.0) / (static_cast<double>(all) + 2.0);
+}
+
+// What a matched fragment of this mass tells for the placement that makes
+// it: a peak there has the probability q + p0 - q p0 when the proteoform
+// makes the fragment, p0 when it does not. An unmatched one tells 1 - q
+// against 1 whatever its mass, the same for every placement, as every
+// placement makes as many fragments: it weighs nothing.
+double matchScore(double mass, double observed, const PeakMatcher& peaks) {
+  const double chance = peaks.chance(mass);
+  return std::log1p(observed * (1.0 - chance) / chance);
+}
+
+struct Kind {
+  int ptm = -1;
+  double mass = 0.0;
+  UnitKind unit;
+};
+
+// Whether the PTM may sit on database residue `residue` of the proteoform.
+bool allows(const PtmDefinition& ptm, const Identification& id, const SearchProtein& protein, int residue,
+            const Config& config) {
+  const bool nTerm = residue == id.firstResidue;
+  const bool cTerm = residue == id.lastResidue;
+  if ((ptm.region == PtmRegion::N_TERM && !nTerm) || (ptm.region == PtmRegion::C_TERM && !cTerm)) return false;
+  if (ptm.residues.empty()) return true;
+  const int index = config.indexOfChar(protein.sequence[static_cast<std::size_t>(residue - 1)]);
+  return std::any_of(ptm.residues.begin(), ptm.residues.end(), [&](int r) {
+    return r == index || (r == N_TERM_INDEX && nTerm) || (r == C_TERM_INDEX && cTerm);
+  });
+}
+
+// The kinds of modification a shift carries: each known PTM of it with its
+// count, or the unexplained shift.
+std::vector<Kind> kindsOf(const PlacedShift& shift, const Identification& id, const SearchProtein& protein,
+                          const LocalizationInputs& inputs) {
+  std::vector<Kind> kinds;
+  if (!shift.known) {
+    Kind kind{-1, shift.mass, {}};
+    for (int r = shift.first; r <= shift.last; ++r) kind.unit.allowed.push_back(r);
+    return {kind};
+  }
+  for (const int ptm : shift.ptmIndices) {
+    auto same = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.ptm == ptm; });
+    if (same != kinds.end()) {
+      ++same->unit.units;
+      continue;
+    }
+    const PtmDefinition& definition = inputs.ptms[static_cast<std::size_t>(ptm)];
+    Kind kind{ptm, definition.delta, {}};
+    for (int r = shift.first; r <= shift.last; ++r) {
+      if (allows(definition, id, protein, r, inputs.config)) kind.unit.allowed.push_back(r);
+    }
+    kinds.push_back(kind);
+  }
+  return kinds;
+}
+
+// The mass a placement puts on the residues up to `residue`.
+double placedBefore(const Placement& placement, const std::vector<Kind>& kinds, int residue) {
+  double mass = 0.0;
+  std::size_t at = 0;
+  for (const Kind& kind : kinds) {
+    for (int u = 0; u < kind.unit.units; ++u, ++at) {
+      if (placement[at] <= residue) mass += kind.mass;
+    }
+  }
+  return mass;
+}
+
+// The placements of one shift's range, weighed.
+class RangeWeighing {
+ public:
+  RangeWeighing(const PlacedShift& shift, std::vector<Kind> kinds, const ProteoformCuts& cuts,
+                const PeakMatcher& peaks, double observed)
+      : shift_(shift), kinds_(std::move(kinds)), cuts_(cuts), peaks_(peaks), observed_(observed) {}
+
+  // One group per kind; nothing weighed when the placements are too many.
+  std::vector<SiteGroup> groups(int shiftIndex) {
+    std::vector<UnitKind> units;
+    for (const Kind& kind : kinds_) units.push_back(kind.unit);
+    std::vector<SiteGroup> out;
+    for (const Kind& kind : kinds_) {
+      SiteGroup group;
+      group.shift = shiftIndex;
+      group.ptm = kind.ptm;
+      group.mass = kind.mass;
+      group.units = kind.unit.units;
+      group.first = shift_.first;
+      group.last = shift_.last;
+      group.placements = placementBound(units);
+      out.push_back(group);
+    }
+    const std::optional<std::vector<Placement>> placements = placementsOf(units);
+    if (!placements || placements->empty()) return out;
+    const std::vector<double> probability = probabilities(*placements);
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+      out[k].placements = placements->size();
+      out[k].sites = marginals(*placements, probability, k);
+    }
+    const std::size_t best =
+        static_cast<std::size_t>(std::max_element(probability.begin(), probability.end()) - probability.begin());
+    const std::vector<MatchedFragment> evidence = evidenceOf(*placements, best);
+    for (SiteGroup& group : out) group.evidence = evidence;
+    return out;
+  }
+
+ private:
+  double score(const Placement& placement) const {
+    double total = 0.0;
+    for (int residue = shift_.first; residue < shift_.last; ++residue) {
+      const double cut = cuts_.baseMass(residue) + placedBefore(placement, kinds_, residue);
+      for (const Ion ion : cuts_.ions()) {
+        const double mass = cuts_.ionMass(cut, ion);
+        if (peaks_.match(mass) >= 0) total += matchScore(mass, observed_, peaks_);
+      }
+    }
+    return total;
+  }
+
+  std::vector<double> probabilities(const std::vector<Placement>& placements) const {
+    std::vector<double> scores;
+    for (const Placement& placement : placements) scores.push_back(score(placement));
+    const double top = *std::max_element(scores.begin(), scores.end());
+    double sum = 0.0;
+    for (double& s : scores) sum += (s = std::exp(s - top));
+    for (double& s : scores) s /= sum;
+    return scores;
+  }
+
+  // Per candidate residue of kind k: the probability that one of its units sits there.
+  std::vector<SiteProbability> marginals(const std::vector<Placement>& placements,
+                                         const std::vector<double>& probability, std::size_t k) const {
+    std::size_t from = 0;
+    for (std::size_t j = 0; j < k; ++j) from += static_cast<std::size_t>(kinds_[j].unit.units);
+    const std::size_t to = from + static_cast<std::size_t>(kinds_[k].unit.units);
+    std::vector<SiteProbability> sites;
+    for (const int residue : kinds_[k].unit.allowed) sites.push_back({residue, 0.0});
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      for (std::size_t at = from; at < to; ++at) {
+        auto site = std::find_if(sites.begin(), sites.end(),
+                                 [&](const SiteProbability& s) { return s.residue == placements[i][at]; });
+        site->probability += probability[i];
+      }
+    }
+    for (SiteProbability& site : sites) site.probability = std::min(1.0, site.probability);
+    return sites;
+  }
+
+  // The matched fragments of the best placement at cuts where some other
+  // placement predicts another mass.
+  std::vector<MatchedFragment> evidenceOf(const std::vector<Placement>& placements, std::size_t best) const {
+    std::vector<MatchedFragment> evidence;
+    for (int residue = shift_.first; residue < shift_.last; ++residue) {
+      const double own = placedBefore(placements[best], kinds_, residue);
+      const bool determining = std::any_of(placements.begin(), placements.end(), [&](const Placement& other) {
+        return placedBefore(other, kinds_, residue) != own;
+      });
+      if (!determining) continue;
+      const double cut = cuts_.baseMass(residue) + own;
+      for (const Ion ion : cuts_.ions()) {
+        const double mass = cuts_.ionMass(cut, ion);
+        const int peak = peaks_.match(mass);
+        if (peak >= 0) evidence.push_back({peak, ion, cuts_.position(residue), mass});
+      }
+    }
+    return evidence;
+  }
+
+  const PlacedShift& shift_;
+  std::vector<Kind> kinds_;
+  const ProteoformCuts& cuts_;
+  const PeakMatcher& peaks_;
+  double observed_;
+};
+
+}  // namespace
+
+void localize(Identification& id, const SearchProtein& protein, const LocalizationInputs& inputs) {
+  id.sites.clear();
+  if (id.shifts.empty()) return;
+  const PeakMatcher peaks(inputs.peaks, inputs.ppm);
+  const ProteoformCuts cuts(id, protein, inputs.ions);
+  const double observed = observedShare(id, cuts, peaks);
+  for (std::size_t s = 0; s < id.shifts.size(); ++s) {
+    const PlacedShift& shift = id.shifts[s];
+    RangeWeighing weighing(shift, kindsOf(shift, id, protein, inputs), cuts, peaks, observed);
+    for (SiteGroup& group : weighing.groups(static_cast<int>(s))) id.sites.push_back(std::move(group));
+  }
+}
+
+}  // namespace tessaline::search

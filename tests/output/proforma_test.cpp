@@ -108,6 +108,56 @@ TEST(Proforma, FixedModificationsAsTheCommandLineGivesThem) {
   }
 }
 
+SiteGroup group(int shift, int ptm, double mass, int units, std::vector<SiteProbability> sites) {
+  SiteGroup g;
+  g.shift = shift;
+  g.ptm = ptm;
+  g.mass = mass;
+  g.units = units;
+  g.sites = std::move(sites);
+  return g;
+}
+
+TEST(Proforma, WeighedSitesAsLocalizationGroups) {
+  const std::vector<PtmDefinition> ptms = {testing::ptm({19}, 79.966331, "Phospho"),
+                                           testing::ptm({15}, 42.010565, "Acetyl")};
+  struct Case {
+    const char* name;
+    std::string sequence;
+    std::vector<PlacedShift> shifts;
+    std::vector<SiteGroup> sites;
+    std::string expected;
+  } cases[] = {
+      {"the most probable residue carries it", "MKTSLR", {known(3, 4, {0}, 79.966331)},
+       {group(0, 0, 79.966331, 1, {{3, 0.12}, {4, 0.88}})}, "MKT[#g1(0.12)]S[Phospho#g1(0.88)]LR"},
+      {"one allowed residue: the modification alone", "MKTSLR", {known(2, 4, {0}, 79.966331)},
+       {group(0, 0, 79.966331, 1, {{4, 1.0}})}, "MKTS[Phospho]LR"},
+      {"two of a kind: the two most probable", "MSKSLS", {known(2, 6, {0, 0}, 159.932662)},
+       {group(0, 0, 79.966331, 2, {{2, 0.97}, {4, 0.98}, {6, 0.05}})},
+       "MS[Phospho#g1(0.97)]KS[Phospho#g1(0.98)]LS[#g1(0.05)]"},
+      {"a candidate that rounds to 0 is left out", "MKTSLR", {known(3, 4, {0}, 79.966331)},
+       {group(0, 0, 79.966331, 1, {{3, 0.0004}, {4, 0.9996}})}, "MKTS[Phospho#g1(1)]LR"},
+      {"groups numbered in order", "MKTSLRKS", {known(3, 4, {0}, 79.966331), known(7, 8, {1}, 42.010565)},
+       {group(0, 0, 79.966331, 1, {{3, 0.5}, {4, 0.5}}), group(1, 1, 42.010565, 1, {{7, 0.7}, {8, 0.3}})},
+       "MKT[Phospho#g1(0.5)]S[#g1(0.5)]LRK[Acetyl#g2(0.7)]S[#g2(0.3)]"},
+      {"an unexplained shift placed nowhere in particular stays on its range", "MKTSLR",
+       {unexplained(2, 4, 12.5)}, {group(0, -1, 12.5, 1, {{2, 1.0 / 3}, {3, 1.0 / 3}, {4, 1.0 / 3}})},
+       "M(KTS)[+12.500]LR"},
+      {"an unexplained shift the fragments place", "MKTSLR", {unexplained(2, 4, 12.5)},
+       {group(0, -1, 12.5, 1, {{2, 0.1}, {3, 0.1}, {4, 0.8}})}, "MK[#g1(0.1)]T[#g1(0.1)]S[+12.500#g1(0.8)]LR"},
+      {"too many placements: the range", "MKTSLR", {known(3, 4, {0}, 79.966331)},
+       {group(0, 0, 79.966331, 1, {})}, "MK(TS)[Phospho]LR"},
+  };
+  for (const Case& c : cases) {
+    Identification id;
+    id.firstResidue = 1;
+    id.lastResidue = static_cast<int>(c.sequence.size());
+    id.shifts = c.shifts;
+    id.sites = c.sites;
+    EXPECT_EQ(proformaOf(id, proteinOf(c.sequence), ptms, {}), c.expected) << c.name;
+  }
+}
+
 TEST(Proforma, SignedMassesRoundToThreeDecimals) {
   EXPECT_EQ(signedMass(93.9244), "+93.924");
   EXPECT_EQ(signedMass(-60.9986), "-60.999");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "output/proteoform_groups.h"
 #include "output/result_tables.h"
 
 namespace tessaline::search {
@@ -43,6 +44,44 @@ TEST(ProteoformGrouping, SameProteinResiduesFormMassAndShiftsOnOverlappingRanges
     EXPECT_EQ(sameProteoform(a, b, 10.0), c.same) << c.name;
     EXPECT_EQ(sameProteoform(b, a, 10.0), c.same) << c.name << " (the other way)";
   }
+}
+
+// The unexplained shift of base() weighed over residues 80-92: `first` and
+// `second` the probabilities of K80 and of Y89, the rest spread evenly.
+SiteGroup weighed(double first, double second) {
+  SiteGroup group;
+  group.shift = 1;
+  group.first = 80;
+  group.last = 92;
+  group.mass = 94.934;
+  group.sites = {{80, first}, {89, second}, {92, 1.0 - first - second}};
+  return group;
+}
+
+TEST(ProteoformGrouping, SitesSplitAProteoformOnlyWhenBothAreSureAndDiffer) {
+  struct Case {
+    const char* name;
+    SiteGroup a, b;
+    bool same;
+  } cases[] = {
+      {"both sure, other residues", weighed(0.95, 0.03), weighed(0.02, 0.96), false},
+      {"both sure, the same residue", weighed(0.95, 0.03), weighed(0.91, 0.05), true},
+      {"one sure, the other not", weighed(0.95, 0.03), weighed(0.30, 0.60), true},
+      {"neither sure", weighed(0.55, 0.40), weighed(0.40, 0.55), true},
+      {"sure at the threshold", weighed(0.9, 0.05), weighed(0.05, 0.9), false},
+  };
+  for (const Case& c : cases) {
+    Identification a = base();
+    Identification b = base();
+    a.sites = {c.a};
+    b.sites = {c.b};
+    EXPECT_EQ(sameProteoform(a, b, 10.0), c.same) << c.name;
+    EXPECT_EQ(sameProteoform(b, a, 10.0), c.same) << c.name << " (the other way)";
+  }
+  // A hit that was not weighed never splits from one that was.
+  Identification a = base();
+  a.sites = {weighed(0.95, 0.03)};
+  EXPECT_TRUE(sameProteoform(a, base(), 10.0));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // alike, so that a merged run reads as the same run searched whole).
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "core/search_spectrum.h"
@@ -11,7 +13,12 @@
 
 namespace tessaline::search {
 
-void localizeHits(std::vector<SpectrumResult>& results, const std::vector<SearchSpectrum>& spectra,
-                  const PreparedDatabase& database, double ppm, unsigned threads);
+// Returns how many hits have a range of modifications whose placements were
+// too many to weigh (those are reported on their ranges).
+std::size_t localizeHits(std::vector<SpectrumResult>& results, const std::vector<SearchSpectrum>& spectra,
+                         const PreparedDatabase& database, double ppm, unsigned threads);
+
+// The warning for those hits, or nothing when there are none.
+std::string unweighedWarning(std::size_t hits);
 
 }  // namespace tessaline::search

@@ -180,9 +180,11 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   if (!database) return 1;
   assignRunQValues(merged->runs, options.study, database->proteins);
   if (options.localization) {
-    for (MergedRun& run : merged->runs)
-      search::localizeHits(run.results, run.spectra, *database, merged->settings.ppm,
-                           std::max(1u, std::thread::hardware_concurrency()));
+    for (MergedRun& run : merged->runs) {
+      const std::string unweighed = search::unweighedWarning(search::localizeHits(
+          run.results, run.spectra, *database, merged->settings.ppm, std::max(1u, std::thread::hardware_concurrency())));
+      if (!unweighed.empty()) std::cerr << TOOL << ": warning: " << run.spectraFile.name << ": " << unweighed << '\n';
+    }
   }
   // Whether the run, or the study, is too small for the FDR is decided over
   // all of it, as its q-values are.

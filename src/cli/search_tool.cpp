@@ -276,7 +276,11 @@ int search(const SearchOptions& options, int argc, const char* const* argv) {
   const PreparedDatabase& database = inputs->database;
   const LoadedSpectra& loaded = inputs->loaded;
   assignQValues(*results, database.proteins);
-  if (options.localization) localizeHits(*results, loaded.spectra, database, options.settings.ppm, threadsRun);
+  if (options.localization) {
+    const std::string unweighed =
+        unweighedWarning(localizeHits(*results, loaded.spectra, database, options.settings.ppm, threadsRun));
+    if (!unweighed.empty()) warn(unweighed);
+  }
   const CutOff cutOff = cutOffFor(options.fdr, options.eValue, spectraWithTargetHit(*results));
   const ResultContext context{loaded.spectra, database.proteins, database.ptms, options.settings, cutOff};
   const report::ReportRun run =

@@ -26,12 +26,14 @@ struct Cleavage {
 enum class SpanKind { KNOWN, UNEXPLAINED, N_TERMINAL };
 
 // A modification on residues first..last of the proteoform (0-based, both
-// included); a single residue when first == last.
+// included); a single residue when first == last. A span with a site group
+// marks that group's candidate residues; one without is shaded whole.
 struct ModificationSpan {
   SpanKind kind = SpanKind::KNOWN;
   int first = 0;
   int last = 0;
   std::string label;  // "Dimethyl", "+94.934"
+  int group = -1;     // index into the identification's site groups, or -1
 };
 
 struct MapRow {

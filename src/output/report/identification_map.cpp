@@ -1,8 +1,47 @@
 #include "output/report/identification_map.h"
 
 #include "output/proforma.h"
+#include "output/site_text.h"
 
 namespace tessaline::report {
+namespace {
+
+ModificationSpan shiftSpan(const search::PlacedShift& shift, int first, const std::vector<PtmDefinition>& ptms) {
+  ModificationSpan span{shift.known ? SpanKind::KNOWN : SpanKind::UNEXPLAINED, shift.first - first,
+                        shift.last - first, ""};
+  if (!shift.known) {
+    span.label = search::signedMass(shift.mass);
+    return span;
+  }
+  for (std::size_t i = 0; i < shift.ptmIndices.size(); ++i) {
+    if (i > 0) span.label += '+';
+    span.label += ptms[static_cast<std::size_t>(shift.ptmIndices[i])].displayName;
+  }
+  return span;
+}
+
+// The spans of shift `s`: one per site group when its sites were weighed.
+void addShiftSpans(std::vector<ModificationSpan>& spans, const search::Identification& id, std::size_t s,
+                   const std::vector<PtmDefinition>& ptms) {
+  if (!search::shiftLocalized(id, s)) {
+    spans.push_back(shiftSpan(id.shifts[s], id.firstResidue, ptms));
+    return;
+  }
+  for (std::size_t g = 0; g < id.sites.size(); ++g) {
+    const search::SiteGroup& group = id.sites[g];
+    if (group.shift != static_cast<int>(s)) continue;
+    spans.push_back({group.ptm < 0 ? SpanKind::UNEXPLAINED : SpanKind::KNOWN, group.first - id.firstResidue,
+                     group.last - id.firstResidue, siteGroupLabel(group, ptms), static_cast<int>(g)});
+  }
+}
+
+}  // namespace
+
+std::string siteGroupLabel(const search::SiteGroup& group, const std::vector<PtmDefinition>& ptms) {
+  std::string label = search::siteKindText(group, ptms);
+  if (group.units > 1) label += " \u00d7" + std::to_string(group.units);
+  return label;
+}
 
 FragmentMap fragmentMapOf(const search::Identification& id, const search::SearchProtein& protein,
                           const std::vector<PtmDefinition>& ptms) {
@@ -17,19 +56,7 @@ FragmentMap fragmentMapOf(const search::Identification& id, const search::Search
   if (id.nTermForm == search::NTermForm::NME_ACETYLATION || id.nTermForm == search::NTermForm::M_ACETYLATION) {
     spans.push_back({SpanKind::N_TERMINAL, 0, 0, "Acetyl"});
   }
-  for (const search::PlacedShift& shift : id.shifts) {
-    ModificationSpan span{shift.known ? SpanKind::KNOWN : SpanKind::UNEXPLAINED, shift.first - first,
-                          shift.last - first, ""};
-    if (shift.known) {
-      for (std::size_t i = 0; i < shift.ptmIndices.size(); ++i) {
-        if (i > 0) span.label += '+';
-        span.label += ptms[static_cast<std::size_t>(shift.ptmIndices[i])].displayName;
-      }
-    } else {
-      span.label = search::signedMass(shift.mass);
-    }
-    spans.push_back(std::move(span));
-  }
+  for (std::size_t s = 0; s < id.shifts.size(); ++s) addShiftSpans(spans, id, s, ptms);
   return layOutFragmentMap(residues, first, cleavages, spans, MAP_ROW_LENGTH);
 }
 

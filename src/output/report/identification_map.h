@@ -1,6 +1,8 @@
 // The fragment map of one identification: its residues, its matched cleavages
 // and its modifications (the acetylated N-terminus of its form, its known PTMs
-// and its unexplained shifts, on the residues they may sit on).
+// and its unexplained shifts, on the residues they may sit on). A shift whose
+// sites were weighed is drawn as its site groups, one span each, marking the
+// group's candidate residues; any other shift as one span shaded whole.
 #pragma once
 
 #include <vector>
@@ -17,5 +19,9 @@ inline constexpr int MAP_ROW_LENGTH = 25;
 
 FragmentMap fragmentMapOf(const search::Identification& id, const search::SearchProtein& protein,
                           const std::vector<PtmDefinition>& ptms);
+
+// A site group's name on the map: its kind, and how many units when more
+// than one ("Phospho", "Acetyl ×2", "+94.934").
+std::string siteGroupLabel(const search::SiteGroup& group, const std::vector<PtmDefinition>& ptms);
 
 }  // namespace tessaline::report

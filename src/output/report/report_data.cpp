@@ -162,7 +162,8 @@ ReportData reportData(const search::ResultContext& context, const std::vector<Sp
     ByteWriter detail(data.details.back());
     const Identification& id = *result.best;
     const SearchProtein& protein = context.proteins[id.protein];
-    appendIdentificationDetail(detail, id, context.spectra[id.spectrum], fragmentMapOf(id, protein, context.ptms));
+    appendIdentificationDetail(detail, id, context.spectra[id.spectrum], fragmentMapOf(id, protein, context.ptms),
+                               context.ptms);
   }
   json.endArray();
   // Proteoforms as in proteoforms.tsv: numbered from 1, most significant

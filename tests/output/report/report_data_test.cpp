@@ -57,8 +57,20 @@ struct SmallRun {
     id.knownUnits = 1;
     id.precursorMass = 800.4;
     id.proteoformMass = 800.39;
-    id.shifts = {{3, 4, 79.966331, true, {0}}};
+    id.shifts = {{2, 5, 79.966331, true, {0}}};
     id.fragments = {{0, search::Ion::C, 1, 200.1005}, {1, search::Ion::Z_DOT, 2, 301.1230}};
+    // The phosphate on K2-E5, weighed over the two residues it may sit on,
+    // S3 and T4: T4 the likelier, told by c2 (the cut between them) at the
+    // third peak.
+    search::SiteGroup phosphoSites;
+    phosphoSites.ptm = 0;
+    phosphoSites.mass = phospho.delta;
+    phosphoSites.first = 2;
+    phosphoSites.last = 5;
+    phosphoSites.sites = {{3, 0.1156}, {4, 0.8844}};
+    phosphoSites.placements = 2;
+    phosphoSites.evidence = {{2, search::Ion::C, 2, 500.3012}};
+    id.sites = {phosphoSites};
     results[0].best = id;
     results[0].qValue = 0.005;
     results[0].bestTargetLog10EValue = -3.5;
@@ -75,6 +87,8 @@ struct SmallRun {
     decoy.proteoformMass = 900.0;
     decoy.shifts = {{2, 3, -12.5, false, {}}};
     decoy.fragments = {{0, search::Ion::B, 5, 100.0}};
+    // Too many placements to weigh: the shift stays on its range.
+    decoy.sites = {{0, -1, -12.5, 1, 2, 3, {}, 10'001, {}}};
     results[1].best = decoy;
     results[1].qValue = 0.5;
     results[1].bestDecoyLog10EValue = 0.25;
@@ -109,11 +123,12 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
       R"({"spectrum":"7","scans":"1164","file":"run.mzML","retention_time":"61.67","activation":"ETD",)"
       R"("ions":[0,1],"precursor_charge":"8",)"
       R"("precursor_mz":"101.06","protein":0,"first":2,"last":6,)"
-      R"("proteoform":"[Acetyl]-K(ST)[Phospho]EP","score":2,"e_value":"3.16e-04","log10_e":-3.5000,)"
+      R"("proteoform":"[Acetyl]-KS[#g1(0.116)]T[Phospho#g1(0.884)]EP","score":2,)"
+      R"("e_value":"3.16e-04","log10_e":-3.5000,)"
       R"("q_value":"0.005","q":0.00500000,"best_target_e_value":"3.16e-04","best_decoy_e_value":"1.00e-01",)"
       R"("identified":true,"precursor_mass":800.4000,"proteoform_mass":800.3900,)"
       R"("error_ppm":12.49,"isotope_shift":0,"specific":1,"general":0,"n_term":"NME_ACETYLATION",)"
-      R"("known_shifts":"Phospho@3-4","unexplained_shifts":""},)"
+      R"("known_shifts":"Phospho@2-5","unexplained_shifts":""},)"
       R"({"spectrum":"8","scans":"","file":"run.mzML","retention_time":"","activation":"HCD","ions":[2,3],)"
       R"("precursor_charge":"",)"
       R"("precursor_mz":"","protein":1,"first":1,"last":6,)"
@@ -130,7 +145,38 @@ TEST(ReportData, OverviewHoldsTheRunTheProteinsEveryBestHitAndTheProteoforms) {
 // The page's ion types, by the ids a record codes them with (number * 8 + id).
 const std::vector<std::string> IONS = {"c", "z", "b", "y", "a", "a.", "x", "y-H"};
 
-std::string readBack(ByteReader& in) {
+void readFragments(ByteReader& in, std::ostream& out) {
+  for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
+    const std::uint64_t ion = in.unsignedNumber();
+    out << ' ' << IONS[ion % IONS.size()] << ion / IONS.size() << " peak+" << in.signedNumber();
+    out << " off " << in.signedNumber();
+    out << " ppm100 " << in.signedNumber() << ';';
+  }
+}
+
+// Each group as KIND NAME xUNITS FIRST-LAST of PLACEMENTS, then each candidate
+// residue as its letter and 1-based number in the proteoform (`residues`),
+// its probability and * when it is marked most probable, then its fragments.
+void readSiteGroups(ByteReader& in, const std::string& residues, std::ostream& out) {
+  for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
+    out << ' ' << int{in.byte()} << ' ' << in.text();
+    out << " x" << in.unsignedNumber();
+    const std::uint64_t first = in.unsignedNumber();
+    out << ' ' << first << '-' << in.unsignedNumber();
+    out << " of " << in.unsignedNumber() << ':';
+    std::uint64_t place = first;
+    for (std::uint64_t s = in.unsignedNumber(); s > 0; --s) {
+      place += in.unsignedNumber();
+      out << ' ' << residues.at(place) << place + 1 << '=' << in.text();
+      if (in.byte() == 1) out << '*';
+    }
+    out << " evidence";
+    readFragments(in, out);
+  }
+}
+
+// `residues`: the proteoform's, to name the candidate residues by.
+std::string readBack(ByteReader& in, const std::string& residues) {
   std::ostringstream out;
   const std::uint64_t peaks = in.unsignedNumber();
   std::vector<std::int64_t> units;
@@ -150,7 +196,8 @@ std::string readBack(ByteReader& in) {
   for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
     out << ' ' << int{in.byte()} << ' ' << in.text();
     out << ' ' << in.unsignedNumber();
-    out << '-' << in.unsignedNumber() << ';';
+    out << '-' << in.unsignedNumber();
+    out << " group " << static_cast<std::int64_t>(in.unsignedNumber()) - 1 << ';';
   }
   out << " segments";
   for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
@@ -159,29 +206,32 @@ std::string readBack(ByteReader& in) {
     out << ',' << int{in.byte()};
   }
   out << " | fragments";
-  for (std::uint64_t k = in.unsignedNumber(); k > 0; --k) {
-    const std::uint64_t ion = in.unsignedNumber();
-    out << ' ' << IONS[ion % IONS.size()] << ion / IONS.size() << " peak+" << in.signedNumber();
-    out << " off " << in.signedNumber();
-    out << " ppm100 " << in.signedNumber() << ';';
-  }
+  readFragments(in, out);
+  out << " | sites";
+  readSiteGroups(in, residues, out);
   return out.str();
 }
 
-TEST(ReportData, DetailRecordsHoldPeaksMapAndFragmentsInTheHitsOrder) {
+TEST(ReportData, DetailRecordsHoldPeaksMapFragmentsAndSitesInTheHitsOrder) {
   const SmallRun run;
   const ReportData data = reportData(run.context(), run.results, run.run);
   ASSERT_EQ(data.details.size(), 1u);
   ByteReader in(data.details[0]);
   // 301.12346 Da is kept to 0.0001 Da; heights 10 and 2.5 against 100 are
   // levels 255 - 64 and 255 - 64 * 1.602 (152.5, rounded down).
-  EXPECT_EQ(readBack(in),
-            "peaks 2001000:191 3011235:152 5003000:255 | row length 25, lanes 1, rows 1 | marks c@0 z@1 | "
-            "spans 2 Acetyl 0-0; 0 Phospho 1-2; segments 0,0,0,0,0,1 1,0,1,2,0,1 | "
-            "fragments c1 peak+0 off -5 ppm100 -250; z3 peak+1 off 5 ppm100 153;");
-  EXPECT_EQ(readBack(in),
-            "peaks 1000000:255 | row length 25, lanes 1, rows 1 | marks b@4 | spans 1 -12.500 1-2; "
-            "segments 0,0,1,2,0,1 | fragments b5 peak+0 off 0 ppm100 0;");
+  // The weighed phosphate marks its group's residues; its most probable
+  // site, T4 (the proteoform's third residue), is starred, and c2, the cut
+  // between S3 and T4, tells them apart. The decoy's shift, too many ways to
+  // place, is shaded whole.
+  EXPECT_EQ(readBack(in, "KSTEP"),
+            "peaks 2001000:191 3011235:152 5003000:255 | row length 25, lanes 2, rows 1 | marks c@0 z@1 | "
+            "spans 2 Acetyl 0-0 group -1; 0 Phospho 0-3 group 0; segments 0,0,0,0,0,1 1,0,0,3,1,1 | "
+            "fragments c1 peak+0 off -5 ppm100 -250; z3 peak+1 off 5 ppm100 153; | "
+            "sites 0 Phospho x1 0-3 of 2: S2=0.116 T3=0.884* evidence c2 peak+2 off -12 ppm100 -240;");
+  EXPECT_EQ(readBack(in, "MPETSK"),
+            "peaks 1000000:255 | row length 25, lanes 1, rows 1 | marks b@4 | spans 1 -12.500 1-2 group -1; "
+            "segments 0,0,1,2,0,1 | fragments b5 peak+0 off 0 ppm100 0; | "
+            "sites 1 -12.500 x1 1-2 of 10001: evidence");
   EXPECT_TRUE(in.atEnd());
 }
 
@@ -194,7 +244,7 @@ TEST(ReportData, DetailRecordsComeInChunksOfAHundredHits) {
   for (const std::size_t chunk : {0u, 1u, 2u}) {
     ByteReader in(data.details[chunk]);
     std::size_t records = 0;
-    for (; !in.atEnd(); ++records) readBack(in);
+    for (; !in.atEnd(); ++records) readBack(in, "KSTEP");
     EXPECT_EQ(records, chunk < 2 ? DETAIL_CHUNK : 1u) << "chunk " << chunk;
   }
 }

@@ -61,22 +61,33 @@ class ByteReader {
   }
 }
 
-// Peaks (masses in daltons, heights as fractions of the highest), the fragment
-// map's layout and the matched fragments of one identification.
 // The ion types the identification's spectrum was read as.
 function ionsOf(id) {
   return id.ions.map((k) => IONS[k]);
 }
 
-function readDetail(reader, id, protein) {
-  const peakCount = reader.unsigned();
-  const units = new Array(peakCount);
-  let unit = 0;
-  for (let i = 0; i < peakCount; i++) units[i] = unit += reader.signed();
-  const masses = units.map((u) => u / MASS_UNITS_PER_DALTON);
-  const intensities = new Array(peakCount);
-  for (let i = 0; i < peakCount; i++) intensities[i] = Math.pow(10, (reader.byte() - 255) / INTENSITY_LEVELS_PER_DECADE);
+// Matched fragments: [ion, number, peak, theoretical, observed, ppm, the
+// residue the cut follows ("K20"), the cut's place (after this many residues)].
+function readFragments(reader, id, protein, units) {
+  const length = id.last - id.first + 1;
+  const fragments = [];
+  let peak = 0;
+  for (let k = reader.unsigned(); k > 0; k--) {
+    const value = reader.unsigned();
+    const number = Math.floor(value / IONS.length);
+    const ion = IONS[value % IONS.length];
+    peak += reader.signed();
+    const theoretical = (units[peak] - reader.signed()) / MASS_UNITS_PER_DALTON;
+    const ppm = reader.signed() / 100;
+    const position = ion.suffix ? length - number : number;
+    const after = id.first + position - 1;
+    fragments.push([ion, number, peak, theoretical, units[peak] / MASS_UNITS_PER_DALTON, ppm,
+      protein.sequence[after - 1] + after, position]);
+  }
+  return fragments;
+}
 
+function readMap(reader, id, protein) {
   const length = id.last - id.first + 1;
   const map = { row_length: reader.unsigned(), lanes: reader.unsigned(), rows: [], cleavages: [], spans: [], segments: [] };
   const rowCount = reader.unsigned();
@@ -94,25 +105,48 @@ function readDetail(reader, id, protein) {
   }
   for (let k = reader.unsigned(); k > 0; k--) {
     const kind = SPAN_KINDS[reader.byte()];
-    map.spans.push([kind, reader.text(), reader.unsigned(), reader.unsigned()]);
+    // kind, label, first, last, site group (-1: none, shaded whole)
+    map.spans.push([kind, reader.text(), reader.unsigned(), reader.unsigned(), reader.unsigned() - 1]);
   }
   for (let k = reader.unsigned(); k > 0; k--) {
     map.segments.push([reader.unsigned(), reader.unsigned(), reader.unsigned(), reader.unsigned(), reader.unsigned(), reader.byte()]);
   }
+  return map;
+}
 
-  const fragments = [];
-  let peak = 0;
+// Where each modification sits: its candidate residues (place in the
+// proteoform, residue as "S12", probability as written, most probable or
+// not) and the fragments that tell its placements apart.
+function readSiteGroups(reader, id, protein, units) {
+  const groups = [];
   for (let k = reader.unsigned(); k > 0; k--) {
-    const value = reader.unsigned();
-    const number = Math.floor(value / IONS.length);
-    const ion = IONS[value % IONS.length];
-    peak += reader.signed();
-    const theoretical = (units[peak] - reader.signed()) / MASS_UNITS_PER_DALTON;
-    const ppm = reader.signed() / 100;
-    const after = id.first + (ion.suffix ? length - number : number) - 1;  // the residue the cut follows
-    fragments.push([ion, number, peak, theoretical, masses[peak], ppm, protein.sequence[after - 1] + after]);
+    const group = { kind: SPAN_KINDS[reader.byte()], name: reader.text(), units: reader.unsigned(),
+      first: reader.unsigned(), last: reader.unsigned(), placements: reader.unsigned(), sites: [] };
+    let place = group.first;
+    for (let s = reader.unsigned(); s > 0; s--) {
+      place += reader.unsigned();
+      const number = id.first + place;
+      group.sites.push({ place, residue: protein.sequence[number - 1] + number, probability: reader.text(), best: reader.byte() === 1 });
+    }
+    group.evidence = readFragments(reader, id, protein, units);
+    groups.push(group);
   }
-  return { peak_masses: masses, peak_intensities: intensities, map, fragments };
+  return groups;
+}
+
+// Peaks (masses in daltons, heights as fractions of the highest), the fragment
+// map's layout, the matched fragments and the site groups of one identification.
+function readDetail(reader, id, protein) {
+  const peakCount = reader.unsigned();
+  const units = new Array(peakCount);
+  let unit = 0;
+  for (let i = 0; i < peakCount; i++) units[i] = unit += reader.signed();
+  const intensities = new Array(peakCount);
+  for (let i = 0; i < peakCount; i++) intensities[i] = Math.pow(10, (reader.byte() - 255) / INTENSITY_LEVELS_PER_DECADE);
+  const map = readMap(reader, id, protein);
+  const fragments = readFragments(reader, id, protein, units);
+  const sites = readSiteGroups(reader, id, protein, units);
+  return { peak_masses: units.map((u) => u / MASS_UNITS_PER_DALTON), peak_intensities: intensities, map, fragments, sites };
 }
 
 // The record of identification `order`, unpacking its chunk the first time.

@@ -39,11 +39,15 @@ function renderIdentification(container, order, detail) {
 
   const mapSection = element("section", { id: "fragment-map" });
   mapSection.append(element("h2", {}, "Fragment map"));
-  mapSection.append(drawFragmentMap(id.map));
+  mapSection.append(drawFragmentMap(id.map, id.sites));
+  const weighed = id.map.spans.some((span) => span[4] >= 0);
   mapSection.insertAdjacentHTML("beforeend", `<div class="legend">${ionsOf(id).map((ion) => `<span class="${ion.css}">${ion.label} ion: cleavage marked ${ion.suffix ? "below, hooked to the C-terminal side" : "above, hooked to the N-terminal side"}</span>`).join("\n")}
 <span class="known">known PTM</span>
-<span class="unexplained">unexplained shift (anywhere on the shaded residues)</span><span class="n_terminal">N-terminal acetylation</span></div>`);
+<span class="unexplained">unexplained shift (anywhere on the shaded residues)</span><span class="n_terminal">N-terminal acetylation</span>${weighed
+  ? '<span class="site-mark">candidate site: the deeper, the likelier; its probability above it, the most probable outlined</span>' +
+    '<span class="site-cut">dashed: site-determining fragment</span>' : ""}</div>`);
   container.append(mapSection);
+  if (id.sites.length > 0) container.append(sitesSection(id));
 
   const spectrumSection = element("section", { id: "spectrum" });
   container.append(spectrumSection);
@@ -53,9 +57,46 @@ function renderIdentification(container, order, detail) {
   fragments.innerHTML = `<h2>Matched fragments (${id.fragments.length})</h2>
 <p class="hint">By cleavage, from the N-terminus; the error is (observed \u2212 theoretical) / theoretical.</p>
 <table id="fragment-table"><thead><tr><th>Ion</th><th>Cleavage after</th>
-<th class="num">Theoretical mass</th><th class="num">Observed mass</th><th class="num">Error (ppm)</th><th class="num">Intensity (of the highest)</th></tr></thead><tbody>` +
-    id.fragments.map(([ion, number, peak, theoretical, observed, ppm, after]) =>
-      `<tr><td>${ion.label}${number}</td><td>${after}</td><td class="num">${fixed(theoretical, 4)}</td><td class="num">${fixed(observed, 4)}</td>` +
-      `<td class="num">${fixed(ppm, 2)}</td><td class="num">${intensityText(id.peak_intensities[peak])}</td></tr>`).join("") + "</tbody></table>";
+${FRAGMENT_COLUMNS}</tr></thead><tbody>${id.fragments.map((fragment) => fragmentRow(id, fragment)).join("")}</tbody></table>`;
   container.append(fragments);
+}
+
+const FRAGMENT_COLUMNS = `<th class="num">Theoretical mass</th><th class="num">Observed mass</th><th class="num">Error (ppm)</th>
+<th class="num">Intensity (of the highest)</th>`;
+
+function fragmentRow(id, [ion, number, peak, theoretical, observed, ppm, after]) {
+  return `<tr><td>${ion.label}${number}</td><td>${after}</td><td class="num">${fixed(theoretical, 4)}</td><td class="num">${fixed(observed, 4)}</td>` +
+    `<td class="num">${fixed(ppm, 2)}</td><td class="num">${intensityText(id.peak_intensities[peak])}</td></tr>`;
+}
+
+// One site group: its candidate residues, the likeliest first, and the
+// fragments that tell its placements apart; or, when they were too many to
+// weigh, its range.
+function siteGroupHtml(id, group) {
+  const range = group.first === group.last ? `residue ${id.first + group.first}`
+    : `residues ${id.first + group.first}\u2013${id.first + group.last}`;
+  const title = `<h3><span class="site-kind ${group.kind}">${escapeHtml(group.name)}</span>` +
+    `${group.units > 1 ? ` \u00d7${group.units}` : ""} on ${range}</h3>`;
+  if (group.sites.length === 0) {
+    return `${title}<p class="hint">More than ${(group.placements - 1).toLocaleString("en")} placements, too many to weigh: ` +
+      "anywhere on the shaded residues.</p>";
+  }
+  const ranked = [...group.sites].sort((a, b) => Number(b.probability) - Number(a.probability) || a.place - b.place);
+  const sites = ranked.map((site) => `<li class="site${site.best ? " best" : ""}" data-residue="${site.residue}">` +
+    `${site.residue} <span class="probability">${site.probability}</span></li>`).join("");
+  const evidence = group.placements === 1 ? '<p class="hint">No other residue of the range may carry it.</p>'
+    : group.evidence.length === 0 ? `<p class="hint">${group.placements} placements weighed; no matched fragment tells them apart.</p>`
+    : `<p class="hint">${group.placements} placements weighed.</p>` +
+      `<table class="site-evidence"><caption>Site-determining fragments (${group.evidence.length})</caption>` +
+      `<thead><tr><th>Ion</th><th>Cleavage after</th>${FRAGMENT_COLUMNS}</tr></thead>` +
+      `<tbody>${group.evidence.map((fragment) => fragmentRow(id, fragment)).join("")}</tbody></table>`;
+  return `${title}<ul class="sites">${sites}</ul>${evidence}`;
+}
+
+function sitesSection(id) {
+  const section = element("section", { id: "sites" });
+  section.innerHTML = `<h2>Modification sites</h2>
+<p class="hint">Each modification's candidate residues, the likeliest first, with the probability that it sits there (over a modification's residues they sum to its count), weighed by the matched fragments that tell its placements apart: the site-determining fragments of the most probable placement, dashed in the map and the spectrum. The most probable residue is in bold and outlined in the map; on a tie, none is.</p>` +
+    id.sites.map((group, k) => `<div class="site-group" data-group="${k}">${siteGroupHtml(id, group)}</div>`).join("");
+  return section;
 }

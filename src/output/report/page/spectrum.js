@@ -12,21 +12,31 @@ function niceStep(range, target) {
   return 10 * power;
 }
 
+// What each explained peak is: its ion names, the colour of its first ion,
+// whether the alignment matched it and whether it tells a modification's
+// placements apart.
+function peakReadings(id) {
+  const readings = new Map();
+  const read = (ion, number, peak) => {
+    if (!readings.has(peak)) readings.set(peak, { names: [], css: ion.css, matched: false, determining: false });
+    readings.get(peak).names.push(`${ion.label}${number}`);
+    return readings.get(peak);
+  };
+  for (const [ion, number, peak] of id.fragments) read(ion, number, peak).matched = true;
+  for (const [ion, number, , peak] of siteCleavages(id.sites)) read(ion, number, peak).determining = true;
+  return readings;
+}
+
 // The spectrum between two masses: every peak as a line, matched peaks in the
-// colour of their ion with its name above them; drag across to zoom.
+// colour of their ion with its name above them, site-determining ones dashed;
+// drag across to zoom.
 function drawSpectrum(id, range, onZoom) {
   const W = 960, H = 320, left = 56, right = 16, top = 30, bottom = 30;
   const svg = svgElement("svg", { class: "spectrum", viewBox: `0 0 ${W} ${H}`, width: W, height: H, role: "img",
     "aria-label": "Annotated spectrum" });
   const masses = id.peak_masses;
   const intensities = id.peak_intensities;
-  const matched = new Map();
-  const firstIon = new Map();  // a matched peak is drawn in the colour of its first ion
-  for (const [ion, number, peak] of id.fragments) {
-    if (!matched.has(peak)) matched.set(peak, []);
-    matched.get(peak).push(`${ion.label}${number}`);
-    if (!firstIon.has(peak)) firstIon.set(peak, ion.css);
-  }
+  const readings = peakReadings(id);
   const inRange = [];
   let highest = 0;
   for (let i = 0; i < masses.length; i++) {
@@ -53,22 +63,23 @@ function drawSpectrum(id, range, onZoom) {
   }
   const labels = [];
   for (const i of inRange) {
-    const names = matched.get(i);
-    const ion = names ? firstIon.get(i) : "";
-    const line = svgElement("line", { class: names ? `peak matched ${ion}` : "peak", x1: x(masses[i]), x2: x(masses[i]),
+    const reading = readings.get(i);
+    const kinds = reading ? `${reading.matched ? " matched" : ""}${reading.determining ? " site-evidence" : ""} ${reading.css}` : "";
+    const line = svgElement("line", { class: `peak${kinds}`, x1: x(masses[i]), x2: x(masses[i]),
       y1: H - bottom, y2: y(intensities[i]) });
-    line.append(svgElement("title", {}, `${masses[i].toFixed(4)} Da, ${intensityText(intensities[i])} of the highest peak${names ? ", " + names.join(", ") : ""}`));
+    line.append(svgElement("title", {}, `${masses[i].toFixed(4)} Da, ${intensityText(intensities[i])} of the highest peak` +
+      `${reading ? ", " + reading.names.join(", ") : ""}${reading && reading.determining ? " (site-determining)" : ""}`));
     svg.append(line);
-    if (names) {
+    if (reading) {
       // Names read upwards from just above the peak; one that would cover an
       // earlier one is left to the tooltip (zoom in to see it).
-      const text = names.join("/");
+      const text = reading.names.join("/");
       const px = x(masses[i]) + 3;
       const bottomY = Math.max(top + 6.5 * text.length, y(intensities[i]) - 4);
       const box = { left: px - 9, right: px + 1, top: bottomY - 6.5 * text.length, bottom: bottomY };
       if (!labels.some((b) => b.right > box.left && b.left < box.right && b.top < box.bottom && b.bottom > box.top)) {
         labels.push(box);
-        svg.append(svgElement("text", { class: `ion-label ${ion}`, x: px, y: bottomY,
+        svg.append(svgElement("text", { class: `ion-label ${reading.css}${reading.determining ? " site-evidence" : ""}`, x: px, y: bottomY,
           transform: `rotate(-90 ${px} ${bottomY})` }, text));
       }
     }
@@ -116,7 +127,8 @@ function renderSpectrumSection(id, section) {
 <div class="controls"><label>From <input type="number" id="zoom-from" step="any"> Da</label>
 <label>to <input type="number" id="zoom-to" step="any"> Da</label><button id="zoom-apply">Zoom</button>
 <button id="zoom-reset">Whole spectrum</button><span class="hint">or drag across the plot</span></div><div class="plot"></div>
-<div class="legend">${ionsOf(id).map((ion) => `<span class="${ion.css}">${ion.label} ions</span>`).join("")}<span class="other">peaks not explained</span></div>`;
+<div class="legend">${ionsOf(id).map((ion) => `<span class="${ion.css}">${ion.label} ions</span>`).join("")}<span class="other">peaks not explained</span>${
+  id.sites.some((group) => group.evidence.length > 0) ? '<span class="site-cut">dashed: site-determining fragment</span>' : ""}</div>`;
   const from = section.querySelector("#zoom-from");
   const to = section.querySelector("#zoom-to");
   const plot = section.querySelector(".plot");

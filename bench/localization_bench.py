@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""How well tessaline-search places modifications on residues (its prsms.tsv column
-localization), against the truth of simulated runs, with TopPIC's MIScore beside it
-(see bench/LOCALIZATION.md).
+"""Benchmark of tessaline-search's site localization on simulated runs, beside TopPIC's MIScore.
+
+How well the prsms.tsv column localization places modifications on residues, against
+the truth of simulated runs (see bench/LOCALIZATION.md).
 
   localization_bench.py [--runs STEM ...] [--activation ETD,HCD] [--profiles default,sparse]
                         [--seeds 601,602,603,604] [--make-runs] [--spectra 300]
-                        [--tessaline build-bench/tessaline-search] [--rerun]
+                        [--tessaline build-bench/tessaline-search] [--rerun] [--jobs 1]
                         [--toppic | --no-toppic] [--toppic-seeds 601,602]
-                        [--toppic-profiles default] [--toppic-only] [--work bench/work/loc]
+                        [--toppic-profiles default] [--toppic-jobs 1] [--toppic-only]
+                        [--runs-only] [--tessaline-out STEM=DIR ...] [--work bench/work/loc]
                         [--results bench/results/localization.md] [--self-test]
 
 A run STEM names STEM.msalign, STEM.truth.tsv (simulate_run.py) and STEM.fasta, the
@@ -40,10 +42,10 @@ Progress goes to stderr.
 """
 
 import argparse
+import concurrent.futures
 import datetime
 import math
 import os
-import random
 import re
 import shlex
 import shutil
@@ -352,16 +354,29 @@ def kind_of(entry):
     return "shift" if entry.mass is not None else "known"
 
 
-def entry_of(site, kind_entries):
-    """The entry (of the modification's kind) listing the site; else the one with the
-    candidate nearest to it; None when there is none."""
-    listed = [e for e in kind_entries if any(pos == site for _, pos, _ in e.candidates)]
-    if listed:
-        return listed[0]
-    with_candidates = [e for e in kind_entries if e.candidates]
-    if not with_candidates:
-        return None
-    return min(with_candidates, key=lambda e: min(abs(pos - site) for _, pos, _ in e.candidates))
+def attribute(matched, mods):
+    """{index of a true modification: its entry}: the entry of its kind listing its site;
+    else one of its kind with units to spare (more than the true sites it lists), the
+    one with the candidate nearest to the site, which has then placed it elsewhere. A
+    modification attributed to no entry is not reported."""
+    owner, spare = {}, {}
+    for i, (kind, site) in enumerate(mods):
+        for e, sites in matched:
+            if site in sites and any(pos == site for _, pos, _ in e.candidates):
+                owner[i] = e
+                break
+    for e, sites in matched:
+        listed = {pos for _, pos, _ in e.candidates if pos in sites}
+        spare[id(e)] = e.units() - len(listed) if e.candidates else 0
+    for i, (kind, site) in enumerate(mods):
+        if i in owner:
+            continue
+        free = [e for e, sites in matched if site in sites and spare[id(e)] > 0]
+        if free:
+            e = min(free, key=lambda x: min(abs(pos - site) for _, pos, _ in x.candidates))
+            spare[id(e)] -= 1
+            owner[i] = e
+    return owner
 
 
 def spectrum_measures(truth, cell):
@@ -376,22 +391,26 @@ def spectrum_measures(truth, cell):
             matched.append((e, sites))
             pairs += [(kind_of(e), p, pos in sites) for _, pos, p in e.candidates]
     mods = [("known", pos) for _, pos in truth.ptms] + [("shift", pos) for _, pos in truth.shifts]
-    return {"pairs": pairs, "mods": [modification_measures(truth, k, pos, matched) for k, pos in mods],
+    owner = attribute(matched, mods)
+    measures = [modification_measures(truth, k, pos, matched, owner.get(i)) for i, (k, pos) in enumerate(mods)]
+    return {"pairs": pairs, "mods": measures,
             "entries": len(parsed), "matched": len(matched),
             "ranged": sum(1 for e, _ in matched if e.range is not None)}
 
 
-def modification_measures(truth, kind, site, matched):
-    """Whether a true modification was reported, told apart, placed first, placed >= 0.9."""
+def modification_measures(truth, kind, site, matched, entry):
+    """Whether a true modification was reported (has an entry), told apart, placed first,
+    placed >= 0.9."""
     mine = [(e, sites) for e, sites in matched if site in sites]
-    entry = entry_of(site, [e for e, _ in mine])
     sites = set().union(*(s for _, s in mine)) if mine else set()
     m = {"kind": kind, "reported": entry is not None, "eligible": False, "first": False,
-         "confident": False, "ranged": any(e.range is not None for e, _ in mine), "single": False}
+         "confident": False, "ranged": any(e.range is not None for e, _ in mine), "single": False,
+         "listed": False}
     if entry is None:
         return m
     others = alternatives(entry, site, sites)
     m["single"] = not others
+    m["listed"] = any(pos == site for _, pos, _ in entry.candidates)
     m["eligible"] = bool(others) and told_apart(truth, site, others)
     m["first"] = placed_first(entry, site)
     m["confident"] = any(pos == site and p >= CONFIDENT for _, pos, p in entry.candidates)
@@ -528,14 +547,18 @@ def calibration_rows(groups):
 
 
 def power_rows(groups):
-    lines = ["| runs | kind | told apart | placed first | share (95 % Wilson) | >= 95 % |",
-             "|---|---|--:|--:|--:|---|"]
+    lines = ["| runs | kind | true | reported | told apart | of which the site is no candidate "
+             "| placed first | share (95 % Wilson) | >= 95 % |",
+             "|---|---|--:|--:|--:|--:|--:|--:|---|"]
     for name, mods in groups:
         for kind, label in (("known", "known PTM"), ("shift", "unexplained shift"), (None, "all")):
+            chosen = [m for m in mods if kind is None or m["kind"] == kind]
             first, eligible = power(mods, kind)
             met = "-" if not eligible else ("yes" if first >= 0.95 * eligible else "**no**")
-            lines.append("| %s | %s | %d | %d | %s | %s |" % (name, label, eligible, first,
-                                                             share_cell(first, eligible), met))
+            lines.append("| %s | %s | %d | %d | %d | %d | %d | %s | %s |" % (
+                name, label, len(chosen), sum(1 for m in chosen if m["reported"]), eligible,
+                sum(1 for m in chosen if m["eligible"] and not m["listed"]), first,
+                share_cell(first, eligible), met))
     return lines
 
 
@@ -596,10 +619,13 @@ def parse_args(argv):
                    help="report seeds (default 601-604; 611 and 612 are held out for fitting)")
     p.add_argument("--spectra", type=int, default=300, help="spectra per simulated run (default 300)")
     p.add_argument("--make-runs", action="store_true", help="simulate the runs that are missing")
+    p.add_argument("--runs-only", action="store_true", help="only simulate (--make-runs) and check the runs")
     p.add_argument("--tessaline", default=os.path.join(ROOT, "build-bench", "tessaline-search"))
     p.add_argument("--tessaline-out", nargs="+", default=[], metavar="STEM=DIR",
                    help="read a run's tessaline-search results from DIR instead")
     p.add_argument("--rerun", action="store_true", help="search again with tessaline-search")
+    p.add_argument("--jobs", type=int, default=1,
+                   help="tessaline-search runs at once, 2 threads each (default 1)")
     p.add_argument("--toppic", dest="toppic", action="store_true", default=True,
                    help="compare with TopPIC's MIScore, running TopPIC where needed (default)")
     p.add_argument("--no-toppic", dest="toppic", action="store_false")
@@ -843,6 +869,8 @@ SELF_TEST_SPECTRA = {
     "8": ("P1", "1", "Phospho@4;Phospho@5", "", "ETD", "c2,c3,z27", "P1", "0", "0.001", "Phospho:S4=1,T5=1,S2=0"),
     "9": ("P1", "1", "Methyl@13", "", "ETD", "c12,c13", "P1", "0", "0.001", "Dimethyl:K13=1;Acetyl_K:K6=1"),
     "10": ("H1", "0", "Phospho@4", "", "ETD", "c2,c3,c4", "P1", "0", "0.001", "Phospho:S4=1"),
+    "11": ("P1", "1", "Phospho@4;Phospho@26", "", "ETD", "c4,c5,c6,c7,c8,z10", "P1", "0", "0.001", "Phospho:S26=1"),
+    "12": ("P1", "1", "Phospho@4", "", "ETD", "c4,c5,c6,c7,c8,z22", "P1", "0", "0.001", "Phospho:S9=0.8,T16=0.2"),
 }
 
 
@@ -886,15 +914,16 @@ def self_test():
           [("Phospho", "S", 176, 0.478), ("Phospho", "Y", 178, 0.478)])
     with tempfile.TemporaryDirectory() as folder:
         r = evaluate_run(*write_self_test_run(folder))
-    check("correct spectra", sorted(r["correct_ids"], key=int), ["0", "1", "2", "6", "7", "8", "9"])
-    check("entries, of a true kind, ranges", (r["entries"], r["matched"], r["ranged"]), (8, 6, 1))
+    check("correct spectra", sorted(r["correct_ids"], key=int), ["0", "1", "2", "6", "7", "8", "9", "11", "12"])
+    check("entries, of a true kind, ranges", (r["entries"], r["matched"], r["ranged"]), (10, 8, 1))
     bins = calibration(r["pairs"])
-    check("pairs per bin", [b["n"] for b in bins], [6, 2, 0, 1, 3])
-    check("true pairs per bin", [round(b["true"] * b["n"]) if b["n"] else 0 for b in bins], [2, 0, 0, 1, 3])
-    check("power, all", power(r["mods"]), (3, 4))
-    check("power, known", power(r["mods"], "known"), (3, 3))
+    check("pairs per bin", [b["n"] for b in bins], [7, 2, 1, 1, 4])
+    check("true pairs per bin", [round(b["true"] * b["n"]) if b["n"] else 0 for b in bins], [2, 0, 0, 1, 4])
+    check("power, all", power(r["mods"]), (3, 5))
+    check("power, known", power(r["mods"], "known"), (3, 4))
     check("power, shift", power(r["mods"], "shift"), (0, 1))
-    check("known PTMs placed >= 0.9", confident_share(r["mods"]), (4, 7))
+    check("known PTMs placed >= 0.9", confident_share(r["mods"]), (5, 10))
+    check("reported", sum(1 for m in r["mods"] if m["reported"]), 8)
     failed = sum(1 for _, ok in checks if not ok)
     say("self-test: %d checks, %d failed" % (len(checks), failed))
     return 1 if failed else 0
@@ -939,17 +968,22 @@ def prepare(args, runs):
 
 
 def search_all(args, runs, binary):
-    """{stem: tessaline-search's results folder}, searching where needed."""
+    """{stem: tessaline-search's results folder}, searching where needed (--jobs at once)."""
     given = dict(x.split("=", 1) for x in args.tessaline_out)
-    folders = {}
+    folders, todo = {}, []
     for run in runs:
         stem = run["stem"]
         name = os.path.basename(stem)
         if name in given or stem in given:
             folders[stem] = given.get(name, given.get(stem))
-            continue
-        stale = not has_column(tessaline_out(stem))
-        folders[stem] = run_tessaline(binary, stem, run["activation"], args.rerun or stale)
+        else:
+            todo.append(run)
+    with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
+        done = pool.map(lambda run: run_tessaline(binary, run["stem"], run["activation"],
+                                                  args.rerun or not has_column(tessaline_out(run["stem"]))),
+                        todo)
+        for run, folder in zip(todo, done):
+            folders[run["stem"]] = folder
     return folders
 
 
@@ -961,6 +995,8 @@ def main(argv):
     machine = sc.machine_info()
     runs = selected_runs(args)
     prepare(args, runs)
+    if args.runs_only:
+        return 0
     queue = ToppicQueue(args.toppic_jobs)
     if args.toppic and shutil.which("toppic") is None:
         say("toppic is not installed: no comparison")

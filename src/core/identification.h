@@ -45,7 +45,10 @@ struct SiteGroup {
   int ptm = -1;              // the known PTM (search PTM list), or -1 for an unexplained shift
   double mass = 0.0;         // of one unit
   int units = 1;
-  int first = 0;             // the residues the units may sit on, 1-based in the database sequence
+  // The residues weighed, 1-based in the database sequence: an unexplained
+  // shift's range; for known PTMs the stretch between the shifts before and
+  // after theirs; for a group not weighed, its shift's range.
+  int first = 0;
   int last = 0;
   // Every candidate residue, ascending, with the probability that it carries
   // one of the units (they sum to `units`); empty when the placements were too

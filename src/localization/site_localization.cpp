@@ -58,13 +58,14 @@ class ProteoformCuts {
     addedMass_ = effectOn(id.nTermForm, protein.sequence).value_or(NTermFormEffect{}).addedMass;
   }
 
-  // The cut after database residue `residue`, less the shifts that do not end before it.
-  double baseMass(int residue) const {
+  // The cut after database residue `residue`: its residues, the N-terminal
+  // form and the shifts that end before it, but for shift `left` (-1: none).
+  double baseMass(int residue, int left = -1) const {
     const std::vector<double>& prefix = protein_.prefixMasses;
     double mass = prefix[static_cast<std::size_t>(residue)] - prefix[static_cast<std::size_t>(id_.firstResidue - 1)] +
                   addedMass_;
-    for (const PlacedShift& shift : id_.shifts) {
-      if (shift.last <= residue) mass += shift.mass;
+    for (std::size_t s = 0; s < id_.shifts.size(); ++s) {
+      if (id_.shifts[s].last <= residue && static_cast<int>(s) != left) mass += id_.shifts[s].mass;
     }
     return mass;
   }
@@ -115,6 +116,22 @@ double matchScore(double mass, double observed, const PeakMatcher& peaks) {
   return std::log1p(observed * (1.0 - chance) / chance);
 }
 
+// The residues a shift's modifications are weighed over: an unexplained
+// shift on its range; a known PTM anywhere between the shifts before and
+// after it, as the matched cuts that bound its range may be chance matches
+// (placing it outside the range then costs the fragments those cuts explain).
+struct Stretch {
+  int first = 0;
+  int last = 0;
+};
+
+Stretch stretchOf(const Identification& id, std::size_t s) {
+  const PlacedShift& shift = id.shifts[s];
+  if (!shift.known) return {shift.first, shift.last};
+  return {s == 0 ? id.firstResidue : id.shifts[s - 1].last + 1,
+          s + 1 == id.shifts.size() ? id.lastResidue : id.shifts[s + 1].first - 1};
+}
+
 struct Kind {
   int ptm = -1;
   double mass = 0.0;
@@ -136,12 +153,12 @@ bool allows(const PtmDefinition& ptm, const Identification& id, const SearchProt
 
 // The kinds of modification a shift carries: each known PTM of it with its
 // count, or the unexplained shift.
-std::vector<Kind> kindsOf(const PlacedShift& shift, const Identification& id, const SearchProtein& protein,
-                          const LocalizationInputs& inputs) {
+std::vector<Kind> kindsOf(const PlacedShift& shift, Stretch stretch, const Identification& id,
+                          const SearchProtein& protein, const LocalizationInputs& inputs) {
   std::vector<Kind> kinds;
   if (!shift.known) {
     Kind kind{-1, shift.mass, {}};
-    for (int r = shift.first; r <= shift.last; ++r) kind.unit.allowed.push_back(r);
+    for (int r = stretch.first; r <= stretch.last; ++r) kind.unit.allowed.push_back(r);
     return {kind};
   }
   for (const int ptm : shift.ptmIndices) {
@@ -152,7 +169,7 @@ std::vector<Kind> kindsOf(const PlacedShift& shift, const Identification& id, co
     }
     const PtmDefinition& definition = inputs.ptms[static_cast<std::size_t>(ptm)];
     Kind kind{ptm, definition.delta, {}};
-    for (int r = shift.first; r <= shift.last; ++r) {
+    for (int r = stretch.first; r <= stretch.last; ++r) {
       if (allows(definition, id, protein, r, inputs.config)) kind.unit.allowed.push_back(r);
     }
     kinds.push_back(kind);
@@ -175,12 +192,19 @@ double placedBefore(const Placement& placement, const std::vector<Kind>& kinds, 
 // The placements of one shift's range, weighed.
 class RangeWeighing {
  public:
-  RangeWeighing(const PlacedShift& shift, std::vector<Kind> kinds, const ProteoformCuts& cuts,
+  RangeWeighing(const Identification& id, int shiftIndex, std::vector<Kind> kinds, const ProteoformCuts& cuts,
                 const PeakMatcher& peaks, double observed)
-      : shift_(shift), kinds_(std::move(kinds)), cuts_(cuts), peaks_(peaks), observed_(observed) {}
+      : shift_(id.shifts[static_cast<std::size_t>(shiftIndex)]),
+        shiftIndex_(shiftIndex),
+        stretch_(stretchOf(id, static_cast<std::size_t>(shiftIndex))),
+        kinds_(std::move(kinds)),
+        cuts_(cuts),
+        peaks_(peaks),
+        observed_(observed) {}
 
   // One group per kind; nothing weighed when the placements are too many.
-  std::vector<SiteGroup> groups(int shiftIndex) {
+  std::vector<SiteGroup> groups() {
+    const int shiftIndex = shiftIndex_;
     std::vector<UnitKind> units;
     for (const Kind& kind : kinds_) units.push_back(kind.unit);
     std::vector<SiteGroup> out;
@@ -201,6 +225,8 @@ class RangeWeighing {
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
       out[k].placements = placements->size();
       out[k].sites = marginals(*placements, probability, k);
+      out[k].first = stretch_.first;
+      out[k].last = stretch_.last;
     }
     const std::size_t best =
         static_cast<std::size_t>(std::max_element(probability.begin(), probability.end()) - probability.begin());
@@ -212,8 +238,8 @@ class RangeWeighing {
  private:
   double score(const Placement& placement) const {
     double total = 0.0;
-    for (int residue = shift_.first; residue < shift_.last; ++residue) {
-      const double cut = cuts_.baseMass(residue) + placedBefore(placement, kinds_, residue);
+    for (int residue = stretch_.first; residue < stretch_.last; ++residue) {
+      const double cut = cuts_.baseMass(residue, shiftIndex_) + placedBefore(placement, kinds_, residue);
       for (const Ion ion : cuts_.ions()) {
         const double mass = cuts_.ionMass(cut, ion);
         if (peaks_.match(mass) >= 0) total += matchScore(mass, observed_, peaks_);
@@ -255,13 +281,13 @@ class RangeWeighing {
   // placement predicts another mass.
   std::vector<MatchedFragment> evidenceOf(const std::vector<Placement>& placements, std::size_t best) const {
     std::vector<MatchedFragment> evidence;
-    for (int residue = shift_.first; residue < shift_.last; ++residue) {
+    for (int residue = stretch_.first; residue < stretch_.last; ++residue) {
       const double own = placedBefore(placements[best], kinds_, residue);
       const bool determining = std::any_of(placements.begin(), placements.end(), [&](const Placement& other) {
         return placedBefore(other, kinds_, residue) != own;
       });
       if (!determining) continue;
-      const double cut = cuts_.baseMass(residue) + own;
+      const double cut = cuts_.baseMass(residue, shiftIndex_) + own;
       for (const Ion ion : cuts_.ions()) {
         const double mass = cuts_.ionMass(cut, ion);
         const int peak = peaks_.match(mass);
@@ -272,6 +298,8 @@ class RangeWeighing {
   }
 
   const PlacedShift& shift_;
+  int shiftIndex_ = 0;
+  Stretch stretch_;
   std::vector<Kind> kinds_;
   const ProteoformCuts& cuts_;
   const PeakMatcher& peaks_;
@@ -287,9 +315,9 @@ void localize(Identification& id, const SearchProtein& protein, const Localizati
   const ProteoformCuts cuts(id, protein, inputs.ions);
   const double observed = observedShare(id, cuts, peaks);
   for (std::size_t s = 0; s < id.shifts.size(); ++s) {
-    const PlacedShift& shift = id.shifts[s];
-    RangeWeighing weighing(shift, kindsOf(shift, id, protein, inputs), cuts, peaks, observed);
-    for (SiteGroup& group : weighing.groups(static_cast<int>(s))) id.sites.push_back(std::move(group));
+    std::vector<Kind> kinds = kindsOf(id.shifts[s], stretchOf(id, s), id, protein, inputs);
+    RangeWeighing weighing(id, static_cast<int>(s), std::move(kinds), cuts, peaks, observed);
+    for (SiteGroup& group : weighing.groups()) id.sites.push_back(std::move(group));
   }
 }
 

@@ -1,15 +1,16 @@
 // Where the modifications of an identification sit, residue by residue.
 //
 // Each shift sits on the residues between the two matched cuts that enclose
-// it, and no cut outside that range depends on where in it the shift sits, so
-// each range is weighed apart. Its modifications (the known PTMs of the
-// shift, or the unexplained shift) are placed jointly in every way their
-// definitions allow (placements.h), and each placement predicts the fragments
-// of the cuts inside the range, of every ion type the spectrum is read as.
+// it, and is weighed apart from the others: an unexplained shift over its
+// range, known PTMs over the stretch between the shifts before and after
+// theirs (the cuts that bound the range may be chance matches). Its
+// modifications are placed jointly in every way their definitions allow
+// (placements.h), and each placement predicts the fragments of the cuts
+// among those residues, of every ion type the spectrum is read as.
 //
 // The model: a fragment the proteoform makes is observed with probability q,
-// the share of the proteoform's other fragments (those of cuts outside every
-// range) that match a peak; a mass matches a peak by chance with probability
+// the share of the proteoform's fragments at cuts outside every shift's range
+// that match a peak; a mass matches a peak by chance with probability
 // p0, from the density of peaks within DENSITY_WINDOW of it and the
 // tolerance. A peak at a fragment's mass is then q + p0 - q p0 likely when
 // the placement makes the fragment and p0 likely when it does not; no peak

@@ -128,6 +128,18 @@ TEST_F(SiteLocalization, ARangeWithOneAllowedResidueIsSure) {
   EXPECT_DOUBLE_EQ(group.sites.front().probability, 1.0);
 }
 
+TEST_F(SiteLocalization, AKnownPtmMaySitOutsideTheRangeItsCutsGive) {
+  // ASGAGTGAK with a phosphate aligned on residues 4-7 (T6 the one it
+  // allows there), but c2, c3 and c4 carry it: S2, outside the range.
+  const SearchProtein p = protein("ASGAGTGAK");
+  const SiteGroup group =
+      localized(phosphorylated(p, 4, 7, 1), p, {cIon(p, 2, 1), cIon(p, 3, 1), cIon(p, 4, 1), cIon(p, 8, 1)});
+  EXPECT_EQ(group.first, 1);
+  EXPECT_EQ(group.last, 9);
+  EXPECT_GT(probabilityAt(group, 2), 0.99);
+  EXPECT_LT(probabilityAt(group, 6), 0.01);
+}
+
 TEST_F(SiteLocalization, AnUnexplainedShiftMaySitAnywhereInItsRange) {
   const SearchProtein p = protein("AGSGTGAK");
   Identification id = phosphorylated(p, 2, 6, 1);

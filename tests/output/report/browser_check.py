@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Opens a search's report.html in headless Chromium and checks what a reader sees.
 
-    browser_check.py RESULTS_DIR SPECTRA.msalign SCREENSHOT_DIR
+    browser_check.py RESULTS_DIR SPECTRA.msalign SCREENSHOT_DIR [--localized]
 
 RESULTS_DIR holds report.html and prsms.tsv of a tessaline-search run on
 SPECTRA.msalign. Checks: the page loads with no console error; the overview
 lists every row of prsms.tsv; filtering the table by a protein keeps its
 rows; opening an identification draws a fragment map with one mark per
 matched cleavage and a spectrum with one line per peak of the msalign block,
-the matched ones coloured; zooming on a mass range draws exactly the peaks in
-it; the matched-fragment table has one row per match. Screenshots of the
-overview and of each identification view go to SCREENSHOT_DIR.
+the matched ones coloured; its modification sites are marked as the
+localization column says (site_marks_check.py); zooming on a mass range
+draws exactly the peaks in it; the matched-fragment table has one row per
+match. With --localized, the identifications opened must between them
+outline a most probable site and show a site-determining fragment.
+Screenshots of the overview and of each identification view go to
+SCREENSHOT_DIR.
 
 Exits 0 when every check passes, 1 when one fails, 77 when Chromium or
 Selenium is missing (a skip, except under CI=true, where it is a failure).
@@ -20,6 +24,8 @@ import os
 import re
 import sys
 import time
+
+from site_marks_check import check_sites
 
 SKIP = 77
 
@@ -67,10 +73,11 @@ def msalign_peaks(path):
 
 
 def main():
-    if len(sys.argv) != 4:
+    localized = sys.argv[4:] == ["--localized"]
+    if len(sys.argv) != 4 and not localized:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    results, msalign, shots = sys.argv[1:]
+    results, msalign, shots = sys.argv[1:4]
     os.makedirs(shots, exist_ok=True)
     try:
         from selenium import webdriver
@@ -182,7 +189,8 @@ def main():
         if count("#identification-table tbody tr") != 0:
             fail("filtering by a name no protein has still shows rows")
 
-        # Each identification: fragment map, spectrum, zoom, fragment table.
+        # Each identification: fragment map, spectrum, sites, zoom, fragment table.
+        outlined = determining = 0
         for order, row in enumerate(prsms[:5]):
             driver.execute_script(f"location.hash = 'id={order}'")
             wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-view") == "identification"
@@ -233,6 +241,9 @@ def main():
                 fail(f"spectrum {row['spectrum_id']}: a matched peak is drawn in the colour of none of its ion types")
             if count("#fragment-table tbody tr") != matched:
                 fail(f"spectrum {row['spectrum_id']}: the fragment table has {count('#fragment-table tbody tr')} rows")
+            best, evidence = check_sites(driver, row, peaks, fail)
+            outlined += best
+            determining += evidence
             screenshot(f"identification-{order}.png")
             # The pictures without the fragment table, as the documentation shows them.
             screenshot(f"identification-{order}-pictures.png", "return Math.ceil(document.getElementById("
@@ -249,6 +260,10 @@ def main():
                 fail(f"spectrum {row['spectrum_id']}: zoomed on {low}-{high} Da, {count('svg.spectrum .peak')} "
                      f"peak lines drawn, {inside} peaks lie there")
             screenshot(f"identification-{order}-zoomed.png")
+
+        if localized and not (outlined and determining):
+            fail(f"the identifications opened outline {outlined} most probable sites and show {determining} "
+                 "site-determining fragments; a run with localized modifications should show both")
 
         # Back to the overview through the link.
         driver.find_element(By.LINK_TEXT, "\u2190 All identifications").click()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Searches the bundled histone H4 example (against 995 proteins and against
-# histone H4 alone), the small simulated run, a small HCD run and a small run
-# of ETD and HCD spectra, then
-# opens each report.html in headless Chromium (browser_check.py) and keeps
-# the screenshots in OUT_DIR/<run>/screenshots.
+# histone H4 alone), the small simulated run, a small HCD run, a small run
+# of ETD and HCD spectra and a small run whose modifications are localized,
+# then opens each report.html in headless Chromium (browser_check.py) and
+# keeps the screenshots in OUT_DIR/<run>/screenshots.
 #
 #   run_browser_check.sh TESSALINE_SEARCH SOURCE_DIR OUT_DIR
 set -u
@@ -13,6 +13,7 @@ out_dir=$3
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
 status=0
+# $browser_options, when set, goes to browser_check.py.
 check() {  # name msalign fasta [options...]
   local name=$1 msalign=$2 fasta=$3
   shift 3
@@ -22,7 +23,8 @@ check() {  # name msalign fasta [options...]
     return 1
   fi
   # Debian's Python, which has Debian's Selenium.
-  /usr/bin/python3 "$source_dir/tests/output/report/browser_check.py" "$out_dir/$name" "$msalign" "$out_dir/$name/screenshots"
+  /usr/bin/python3 "$source_dir/tests/output/report/browser_check.py" "$out_dir/$name" "$msalign" "$out_dir/$name/screenshots" \
+    ${browser_options:-}
 }
 check histone-h4 "$source_dir/examples/search-h4/histone_h4_etd_scan1164.msalign" \
   "$source_dir/examples/search-h4/human_sp_top1k_with_h4.fasta" || status=$?
@@ -37,5 +39,10 @@ check mini-run "$source_dir/tests/e2e-search/data/mini.msalign" "$source_dir/tes
 check hcd-run "$source_dir/tests/output/report/hcd_run.msalign" "$source_dir/tests/e2e-search/data/mini.fasta" \
   || status=$?
 check mixed-run "$source_dir/tests/e2e-search/search-mixed-activations/mixed.msalign" \
+  "$source_dir/tests/e2e-search/data/mini.fasta" || status=$?
+# Spectra simulated by bench/simulate_run.py (seed 16, 8 ETD spectra of
+# mini.fasta): a dimethyl told to sit on R14 (0.979) among five candidates,
+# an unexplained shift split over three residues, single-candidate PTMs.
+browser_options=--localized check sites-run "$source_dir/tests/output/report/sites_run.msalign" \
   "$source_dir/tests/e2e-search/data/mini.fasta" || status=$?
 exit "$status"

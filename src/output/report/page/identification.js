@@ -97,6 +97,7 @@ function sitesSection(id) {
   const section = element("section", { id: "sites" });
   section.innerHTML = `<h2>Modification sites</h2>
 <p class="hint">Each modification's candidate residues, the likeliest first, with the probability that it sits there (over a modification's residues they sum to its count), weighed by the matched fragments that tell its placements apart: the site-determining fragments of the most probable placement, dashed in the map and the spectrum. The most probable residue is in bold and outlined in the map; on a tie, none is.</p>` +
-    id.sites.map((group, k) => `<div class="site-group" data-group="${k}">${siteGroupHtml(id, group)}</div>`).join("");
+    id.sites.map((group) => `<div class="site-group" data-first="${id.first + group.first}" data-last="${id.first + group.last}">` +
+      `${siteGroupHtml(id, group)}</div>`).join("");
   return section;
 }

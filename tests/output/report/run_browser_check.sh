@@ -41,8 +41,9 @@ check hcd-run "$source_dir/tests/output/report/hcd_run.msalign" "$source_dir/tes
 check mixed-run "$source_dir/tests/e2e-search/search-mixed-activations/mixed.msalign" \
   "$source_dir/tests/e2e-search/data/mini.fasta" || status=$?
 # Spectra simulated by bench/simulate_run.py (seed 16, 8 ETD spectra of
-# mini.fasta): a dimethyl told to sit on R14 (0.979) among five candidates,
-# an unexplained shift split over three residues, single-candidate PTMs.
+# mini.fasta) whose modifications are told apart by their fragments: a
+# dimethyl on R14, a phosphate on T40, an unexplained shift split over three
+# residues.
 browser_options=--localized check sites-run "$source_dir/tests/output/report/sites_run.msalign" \
   "$source_dir/tests/e2e-search/data/mini.fasta" || status=$?
 exit "$status"

@@ -69,6 +69,21 @@ function fragmentRow(id, [ion, number, peak, theoretical, observed, ppm, after])
     `<td class="num">${fixed(ppm, 2)}</td><td class="num">${intensityText(id.peak_intensities[peak])}</td></tr>`;
 }
 
+const SHORT_EVIDENCE = 8;
+
+// How many placements a group's sites were weighed over, and the fragments
+// that tell the most probable one from the others.
+function siteEvidenceHtml(id, group) {
+  if (group.placements === 1) return '<p class="hint">The only placement its range allows.</p>';
+  const weighed = `<p class="hint">${group.placements} placements weighed`;
+  if (group.evidence.length === 0) return `${weighed}; no matched fragment tells them apart.</p>`;
+  // A long list starts folded, so the groups after it stay in sight.
+  return `${weighed}.</p><details class="site-evidence"${group.evidence.length <= SHORT_EVIDENCE ? " open" : ""}>` +
+    `<summary>Site-determining fragments (${group.evidence.length})</summary><table class="site-evidence">` +
+    `<thead><tr><th>Ion</th><th>Cleavage after</th>${FRAGMENT_COLUMNS}</tr></thead>` +
+    `<tbody>${group.evidence.map((fragment) => fragmentRow(id, fragment)).join("")}</tbody></table></details>`;
+}
+
 // One site group: its candidate residues, the likeliest first, and the
 // fragments that tell its placements apart; or, when they were too many to
 // weigh, its range.
@@ -78,25 +93,18 @@ function siteGroupHtml(id, group) {
   const title = `<h3><span class="site-kind ${group.kind}">${escapeHtml(group.name)}</span>` +
     `${group.units > 1 ? ` \u00d7${group.units}` : ""} on ${range}</h3>`;
   if (group.sites.length === 0) {
-    return `${title}<p class="hint">More than ${(group.placements - 1).toLocaleString("en")} placements, too many to weigh: ` +
-      "anywhere on the shaded residues.</p>";
+    return `${title}<p class="hint">Too many placements to weigh: anywhere on the shaded residues.</p>`;
   }
   const ranked = [...group.sites].sort((a, b) => Number(b.probability) - Number(a.probability) || a.place - b.place);
   const sites = ranked.map((site) => `<li class="site${site.best ? " best" : ""}" data-residue="${site.residue}">` +
     `${site.residue} <span class="probability">${site.probability}</span></li>`).join("");
-  const evidence = group.placements === 1 ? '<p class="hint">No other residue of the range may carry it.</p>'
-    : group.evidence.length === 0 ? `<p class="hint">${group.placements} placements weighed; no matched fragment tells them apart.</p>`
-    : `<p class="hint">${group.placements} placements weighed.</p>` +
-      `<table class="site-evidence"><caption>Site-determining fragments (${group.evidence.length})</caption>` +
-      `<thead><tr><th>Ion</th><th>Cleavage after</th>${FRAGMENT_COLUMNS}</tr></thead>` +
-      `<tbody>${group.evidence.map((fragment) => fragmentRow(id, fragment)).join("")}</tbody></table>`;
-  return `${title}<ul class="sites">${sites}</ul>${evidence}`;
+  return `${title}<ul class="sites">${sites}</ul>${siteEvidenceHtml(id, group)}`;
 }
 
 function sitesSection(id) {
   const section = element("section", { id: "sites" });
   section.innerHTML = `<h2>Modification sites</h2>
-<p class="hint">Each modification's candidate residues, the likeliest first, with the probability that it sits there (over a modification's residues they sum to its count), weighed by the matched fragments that tell its placements apart: the site-determining fragments of the most probable placement, dashed in the map and the spectrum. The most probable residue is in bold and outlined in the map; on a tie, none is.</p>` +
+<p class="hint">Each modification's candidate residues, the likeliest first, with the probability that it sits there (they sum to its count), from the matched fragments that tell its placements apart: the site-determining fragments of the most probable one, dashed in the map and the spectrum. The most probable residue is bold here and outlined in the map; on a tie, none is.</p>` +
     id.sites.map((group) => `<div class="site-group" data-first="${id.first + group.first}" data-last="${id.first + group.last}">` +
       `${siteGroupHtml(id, group)}</div>`).join("");
   return section;

@@ -71,8 +71,9 @@ def check_sites(driver, row, peaks, fail):
         fail(f"{name}: the sites section lists {len(shown)} groups, prsms.tsv {len(groups)}")
     evidence = check_evidence(name, groups, shown, peaks, fail)
     drawn = len(driver.find_elements(By.CSS_SELECTOR, "svg.fragment-map .site-cleavage"))
-    if drawn != len({cells[0] for cells in evidence}):
-        fail(f"{name}: {drawn} dashed marks in the map, {len({cells[0] for cells in evidence})} site-determining fragments")
+    fragments = {(cells[0], cells[3]) for cells in evidence}  # ion and peak
+    if drawn != len(fragments):
+        fail(f"{name}: {drawn} dashed marks in the map, {len(fragments)} site-determining fragments")
     dashed = len(driver.find_elements(By.CSS_SELECTOR, "svg.spectrum .peak.site-evidence"))
     if dashed != len({cells[3] for cells in evidence}):
         fail(f"{name}: {dashed} dashed peaks in the spectrum, {len({cells[3] for cells in evidence})} site-determining peaks")

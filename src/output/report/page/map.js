@@ -14,7 +14,7 @@ function siteCleavages(groups) {
   const seen = new Map();
   for (const group of groups) {
     for (const [ion, number, peak, , , , , position] of group.evidence) {
-      seen.set(`${ion.label}${number}`, [ion, number, position, peak]);
+      seen.set(`${ion.label}${number} ${peak}`, [ion, number, position, peak]);
     }
   }
   return [...seen.values()];

@@ -47,8 +47,18 @@ bool onSites(const Identification& id, std::size_t shift) {
   return true;
 }
 
-// The tags of the weighed groups, by residue: a group of one candidate as
-// the modification itself; else, labelled #g1, #g2, ... in order, its most
+// Whether the most probable `units` residues carry the group as written
+// (a probability of 1 in three decimals) and no other shows a probability.
+bool sure(const std::vector<SiteProbability>& ranked, int units) {
+  for (std::size_t i = 0; i < ranked.size(); ++i) {
+    const std::string shown = probabilityText(ranked[i].probability);
+    if (shown != (i < static_cast<std::size_t>(units) ? "1" : "0")) return false;
+  }
+  return true;
+}
+
+// The tags of the weighed groups, by residue: a group whose sites are sure
+// as the modification itself; else, labelled #g1, #g2, ... in order, its most
 // probable residues (one per unit) with the modification and their
 // probability, and every other candidate whose probability shows in three
 // decimals with the label and probability alone.
@@ -58,12 +68,12 @@ std::map<int, std::string> siteTags(const Identification& id, const std::vector<
   for (const SiteGroup& group : id.sites) {
     if (!onSites(id, static_cast<std::size_t>(group.shift))) continue;
     const std::string name = modificationName(group, ptms);
-    if (group.sites.size() == 1) {
-      tags[group.sites.front().residue] += bracketed(name);
+    const std::vector<SiteProbability> ranked = rankedSites(group);
+    if (sure(ranked, group.units)) {
+      for (int u = 0; u < group.units; ++u) tags[ranked[static_cast<std::size_t>(u)].residue] += bracketed(name);
       continue;
     }
     const std::string suffix = "#g" + std::to_string(++label);
-    const std::vector<SiteProbability> ranked = rankedSites(group);
     for (std::size_t i = 0; i < ranked.size(); ++i) {
       const std::string score = probabilityText(ranked[i].probability);
       const bool carries = i < static_cast<std::size_t>(group.units);

@@ -38,10 +38,11 @@ struct SiteProbability {
 };
 
 // Where the modifications of one kind that compete for the same residues sit:
-// `units` of them (one known PTM, or one unexplained shift), placed jointly
-// over the candidate residues of their shifts' ranges.
+// `units` of them (known PTMs of one kind, or one unexplained shift), placed
+// jointly over their candidate residues.
 struct SiteGroup {
-  int shift = 0;             // index into Identification::shifts of the (first) shift it comes from
+  int shift = 0;             // index into Identification::shifts of the first shift it comes from
+  int shifts = 1;            // the shifts it comes from: shift, shift + 1, ...
   int ptm = -1;              // the known PTM (search PTM list), or -1 for an unexplained shift
   double mass = 0.0;         // of one unit
   int units = 1;
@@ -60,6 +61,9 @@ struct SiteGroup {
   std::vector<MatchedFragment> evidence;
 
   bool localized() const { return !sites.empty(); }
+  bool covers(std::size_t s) const {
+    return static_cast<std::size_t>(shift) <= s && s < static_cast<std::size_t>(shift + shifts);
+  }
 };
 
 struct Identification {

@@ -59,13 +59,14 @@ class ProteoformCuts {
   }
 
   // The cut after database residue `residue`: its residues, the N-terminal
-  // form and the shifts that end before it, but for shift `left` (-1: none).
-  double baseMass(int residue, int left = -1) const {
+  // form and the shifts that end before it, but for the shifts from
+  // `leftFrom` to before `leftEnd`.
+  double baseMass(int residue, std::size_t leftFrom = 0, std::size_t leftEnd = 0) const {
     const std::vector<double>& prefix = protein_.prefixMasses;
     double mass = prefix[static_cast<std::size_t>(residue)] - prefix[static_cast<std::size_t>(id_.firstResidue - 1)] +
                   addedMass_;
     for (std::size_t s = 0; s < id_.shifts.size(); ++s) {
-      if (id_.shifts[s].last <= residue && static_cast<int>(s) != left) mass += id_.shifts[s].mass;
+      if (id_.shifts[s].last <= residue && (s < leftFrom || s >= leftEnd)) mass += id_.shifts[s].mass;
     }
     return mass;
   }
@@ -116,20 +117,44 @@ double matchScore(double mass, double observed, const PeakMatcher& peaks) {
   return std::log1p(observed * (1.0 - chance) / chance);
 }
 
-// The residues a shift's modifications are weighed over: an unexplained
-// shift on its range; a known PTM anywhere between the shifts before and
-// after it, as the matched cuts that bound its range may be chance matches
-// (placing it outside the range then costs the fragments those cuts explain).
-struct Stretch {
-  int first = 0;
+// Shifts weighed together, and the residues they are weighed over: an
+// unexplained shift alone, on its range; the known PTMs of consecutive
+// steps together (several of one kind compete for the same residues),
+// anywhere between the unexplained shifts before and after them, as the
+// matched cuts that bound their ranges may be chance matches (placing one
+// outside its range then costs the fragments those cuts explain).
+struct Cluster {
+  std::size_t from = 0;  // the shifts from..end-1
+  std::size_t end = 0;
+  int first = 0;  // the residues weighed
   int last = 0;
 };
 
-Stretch stretchOf(const Identification& id, std::size_t s) {
-  const PlacedShift& shift = id.shifts[s];
-  if (!shift.known) return {shift.first, shift.last};
-  return {s == 0 ? id.firstResidue : id.shifts[s - 1].last + 1,
-          s + 1 == id.shifts.size() ? id.lastResidue : id.shifts[s + 1].first - 1};
+std::vector<Cluster> clustersOf(const Identification& id) {
+  std::vector<Cluster> clusters;
+  const std::vector<PlacedShift>& shifts = id.shifts;
+  for (std::size_t s = 0; s < shifts.size();) {
+    std::size_t end = s + 1;
+    if (shifts[s].known) {
+      while (end < shifts.size() && shifts[end].known) ++end;
+      clusters.push_back({s, end, s == 0 ? id.firstResidue : shifts[s - 1].last + 1,
+                          end == shifts.size() ? id.lastResidue : shifts[end].first - 1});
+    } else {
+      clusters.push_back({s, end, shifts[s].first, shifts[s].last});
+    }
+    s = end;
+  }
+  return clusters;
+}
+
+// The cluster's shifts one at a time, each between its neighbours.
+std::vector<Cluster> apart(const Cluster& cluster, const Identification& id) {
+  std::vector<Cluster> single;
+  for (std::size_t s = cluster.from; s < cluster.end; ++s) {
+    single.push_back({s, s + 1, s == cluster.from ? cluster.first : id.shifts[s - 1].last + 1,
+                      s + 1 == cluster.end ? cluster.last : id.shifts[s + 1].first - 1});
+  }
+  return single;
 }
 
 struct Kind {
@@ -151,30 +176,39 @@ bool allows(const PtmDefinition& ptm, const Identification& id, const SearchProt
   });
 }
 
-// The kinds of modification a shift carries: each known PTM of it with its
-// count, or the unexplained shift.
-std::vector<Kind> kindsOf(const PlacedShift& shift, Stretch stretch, const Identification& id,
-                          const SearchProtein& protein, const LocalizationInputs& inputs) {
+// The kinds of modification a cluster carries: each known PTM of its shifts
+// with its count, or the unexplained shift.
+std::vector<Kind> kindsOf(const Cluster& cluster, const Identification& id, const SearchProtein& protein,
+                          const LocalizationInputs& inputs) {
   std::vector<Kind> kinds;
-  if (!shift.known) {
-    Kind kind{-1, shift.mass, {}};
-    for (int r = stretch.first; r <= stretch.last; ++r) kind.unit.allowed.push_back(r);
+  const PlacedShift& first = id.shifts[cluster.from];
+  if (!first.known) {
+    Kind kind{-1, first.mass, {}};
+    for (int r = cluster.first; r <= cluster.last; ++r) kind.unit.allowed.push_back(r);
     return {kind};
   }
-  for (const int ptm : shift.ptmIndices) {
-    auto same = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.ptm == ptm; });
-    if (same != kinds.end()) {
-      ++same->unit.units;
-      continue;
+  for (std::size_t s = cluster.from; s < cluster.end; ++s) {
+    for (const int ptm : id.shifts[s].ptmIndices) {
+      auto same = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.ptm == ptm; });
+      if (same != kinds.end()) {
+        ++same->unit.units;
+        continue;
+      }
+      const PtmDefinition& definition = inputs.ptms[static_cast<std::size_t>(ptm)];
+      Kind kind{ptm, definition.delta, {}};
+      for (int r = cluster.first; r <= cluster.last; ++r) {
+        if (allows(definition, id, protein, r, inputs.config)) kind.unit.allowed.push_back(r);
+      }
+      kinds.push_back(kind);
     }
-    const PtmDefinition& definition = inputs.ptms[static_cast<std::size_t>(ptm)];
-    Kind kind{ptm, definition.delta, {}};
-    for (int r = stretch.first; r <= stretch.last; ++r) {
-      if (allows(definition, id, protein, r, inputs.config)) kind.unit.allowed.push_back(r);
-    }
-    kinds.push_back(kind);
   }
   return kinds;
+}
+
+std::vector<UnitKind> unitsOf(const std::vector<Kind>& kinds) {
+  std::vector<UnitKind> units;
+  for (const Kind& kind : kinds) units.push_back(kind.unit);
+  return units;
 }
 
 // The mass a placement puts on the residues up to `residue`.
@@ -189,33 +223,27 @@ double placedBefore(const Placement& placement, const std::vector<Kind>& kinds, 
   return mass;
 }
 
-// The placements of one shift's range, weighed.
+// The placements of one cluster, weighed.
 class RangeWeighing {
  public:
-  RangeWeighing(const Identification& id, int shiftIndex, std::vector<Kind> kinds, const ProteoformCuts& cuts,
+  RangeWeighing(const Identification& id, const Cluster& cluster, std::vector<Kind> kinds, const ProteoformCuts& cuts,
                 const PeakMatcher& peaks, double observed)
-      : shift_(id.shifts[static_cast<std::size_t>(shiftIndex)]),
-        shiftIndex_(shiftIndex),
-        stretch_(stretchOf(id, static_cast<std::size_t>(shiftIndex))),
-        kinds_(std::move(kinds)),
-        cuts_(cuts),
-        peaks_(peaks),
-        observed_(observed) {}
+      : id_(id), stretch_(cluster), kinds_(std::move(kinds)), cuts_(cuts), peaks_(peaks), observed_(observed) {}
 
-  // One group per kind; nothing weighed when the placements are too many.
+  // One group per kind; nothing weighed when the placements are too many
+  // (the group then gives its shifts' ranges).
   std::vector<SiteGroup> groups() {
-    const int shiftIndex = shiftIndex_;
-    std::vector<UnitKind> units;
-    for (const Kind& kind : kinds_) units.push_back(kind.unit);
+    const std::vector<UnitKind> units = unitsOf(kinds_);
     std::vector<SiteGroup> out;
     for (const Kind& kind : kinds_) {
       SiteGroup group;
-      group.shift = shiftIndex;
+      group.shift = static_cast<int>(stretch_.from);
+      group.shifts = static_cast<int>(stretch_.end - stretch_.from);
       group.ptm = kind.ptm;
       group.mass = kind.mass;
       group.units = kind.unit.units;
-      group.first = shift_.first;
-      group.last = shift_.last;
+      group.first = id_.shifts[stretch_.from].first;
+      group.last = id_.shifts[stretch_.end - 1].last;
       group.placements = placementBound(units);
       out.push_back(group);
     }
@@ -239,7 +267,7 @@ class RangeWeighing {
   double score(const Placement& placement) const {
     double total = 0.0;
     for (int residue = stretch_.first; residue < stretch_.last; ++residue) {
-      const double cut = cuts_.baseMass(residue, shiftIndex_) + placedBefore(placement, kinds_, residue);
+      const double cut = cuts_.baseMass(residue, stretch_.from, stretch_.end) + placedBefore(placement, kinds_, residue);
       for (const Ion ion : cuts_.ions()) {
         const double mass = cuts_.ionMass(cut, ion);
         if (peaks_.match(mass) >= 0) total += matchScore(mass, observed_, peaks_);
@@ -287,7 +315,7 @@ class RangeWeighing {
         return placedBefore(other, kinds_, residue) != own;
       });
       if (!determining) continue;
-      const double cut = cuts_.baseMass(residue, shiftIndex_) + own;
+      const double cut = cuts_.baseMass(residue, stretch_.from, stretch_.end) + own;
       for (const Ion ion : cuts_.ions()) {
         const double mass = cuts_.ionMass(cut, ion);
         const int peak = peaks_.match(mass);
@@ -297,9 +325,8 @@ class RangeWeighing {
     return evidence;
   }
 
-  const PlacedShift& shift_;
-  int shiftIndex_ = 0;
-  Stretch stretch_;
+  const Identification& id_;
+  Cluster stretch_;
   std::vector<Kind> kinds_;
   const ProteoformCuts& cuts_;
   const PeakMatcher& peaks_;
@@ -314,10 +341,14 @@ void localize(Identification& id, const SearchProtein& protein, const Localizati
   const PeakMatcher peaks(inputs.peaks, inputs.ppm);
   const ProteoformCuts cuts(id, protein, inputs.ions);
   const double observed = observedShare(id, cuts, peaks);
-  for (std::size_t s = 0; s < id.shifts.size(); ++s) {
-    std::vector<Kind> kinds = kindsOf(id.shifts[s], stretchOf(id, s), id, protein, inputs);
-    RangeWeighing weighing(id, static_cast<int>(s), std::move(kinds), cuts, peaks, observed);
-    for (SiteGroup& group : weighing.groups()) id.sites.push_back(std::move(group));
+  for (const Cluster& joint : clustersOf(id)) {
+    // Placed jointly when that is within bounds, else each shift apart.
+    const bool tooMany = joint.end - joint.from > 1 &&
+                         placementBound(unitsOf(kindsOf(joint, id, protein, inputs))) > MAX_PLACEMENTS;
+    for (const Cluster& cluster : tooMany ? apart(joint, id) : std::vector<Cluster>{joint}) {
+      RangeWeighing weighing(id, cluster, kindsOf(cluster, id, protein, inputs), cuts, peaks, observed);
+      for (SiteGroup& group : weighing.groups()) id.sites.push_back(std::move(group));
+    }
   }
 }
 

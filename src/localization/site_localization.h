@@ -1,10 +1,10 @@
 // Where the modifications of an identification sit, residue by residue.
 //
 // Each shift sits on the residues between the two matched cuts that enclose
-// it, and is weighed apart from the others: an unexplained shift over its
-// range, known PTMs over the stretch between the shifts before and after
-// theirs (the cuts that bound the range may be chance matches). Its
-// modifications are placed jointly in every way their definitions allow
+// it. An unexplained shift is weighed over its range; the known PTMs between
+// two unexplained shifts together, over the stretch between them (the cuts
+// that bound a range may be chance matches). The modifications weighed
+// together are placed jointly in every way their definitions allow
 // (placements.h), and each placement predicts the fragments of the cuts
 // among those residues, of every ion type the spectrum is read as.
 //

@@ -41,7 +41,7 @@ bool uniform(const SiteGroup& group) {
 bool onSites(const Identification& id, std::size_t shift) {
   if (!shiftLocalized(id, shift)) return false;
   for (const SiteGroup& group : id.sites) {
-    if (group.shift == static_cast<int>(shift) && group.ptm < 0 && group.sites.size() > 1 && uniform(group))
+    if (group.covers(shift) && group.ptm < 0 && group.sites.size() > 1 && uniform(group))
       return false;
   }
   return true;

@@ -50,7 +50,7 @@ bool sameProteoform(const Identification& a, const Identification& b, double ppm
   }
   for (const SiteGroup& x : a.sites) {
     for (const SiteGroup& y : b.sites) {
-      if (x.shift == y.shift && x.ptm == y.ptm && placedApart(x, y)) return false;
+      if (x.shift == y.shift && x.shifts == y.shifts && x.ptm == y.ptm && placedApart(x, y)) return false;
     }
   }
   return true;

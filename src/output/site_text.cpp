@@ -51,7 +51,7 @@ std::string localizationText(const Identification& id, const SearchProtein& prot
 bool shiftLocalized(const Identification& id, std::size_t shift) {
   bool any = false;
   for (const SiteGroup& group : id.sites) {
-    if (group.shift != static_cast<int>(shift)) continue;
+    if (!group.covers(shift)) continue;
     if (!group.localized()) return false;
     any = true;
   }

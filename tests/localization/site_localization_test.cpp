@@ -140,6 +140,30 @@ TEST_F(SiteLocalization, AKnownPtmMaySitOutsideTheRangeItsCutsGive) {
   EXPECT_LT(probabilityAt(group, 6), 0.01);
 }
 
+TEST_F(SiteLocalization, PhosphatesOfConsecutiveStepsArePlacedTogether) {
+  // ASGSGSGSK, a phosphate aligned on S2 and one on S6, but c3 carries none,
+  // c4 and c7 one and c8 two: S4 and S8, one group of two, never both on one
+  // residue as two placements one by one could put them.
+  const SearchProtein p = protein("ASGSGSGSK");
+  Identification id = phosphorylated(p, 2, 3, 1);
+  PlacedShift second = id.shifts.front();
+  second.first = 6;
+  second.last = 7;
+  id.shifts.push_back(second);
+  id.proteoformMass += PHOSPHO;
+  std::vector<double> masses = {cIon(p, 1, 0), cIon(p, 3, 0), cIon(p, 4, 1), cIon(p, 7, 1), cIon(p, 8, 2)};
+  std::vector<Peak> peaks;
+  for (const double mass : masses) peaks.push_back({mass, 1.0f});
+  localize(id, p, {peaks, ionsOf(Activation::ETD), 10.0, ptms, config});
+  ASSERT_EQ(id.sites.size(), 1u);
+  const SiteGroup& group = id.sites.front();
+  EXPECT_EQ(group.units, 2);
+  EXPECT_EQ(group.shifts, 2);
+  EXPECT_GT(probabilityAt(group, 4), 0.99);
+  EXPECT_GT(probabilityAt(group, 8), 0.99);
+  EXPECT_LT(probabilityAt(group, 2) + probabilityAt(group, 6), 0.02);
+}
+
 TEST_F(SiteLocalization, AnUnexplainedShiftMaySitAnywhereInItsRange) {
   const SearchProtein p = protein("AGSGTGAK");
   Identification id = phosphorylated(p, 2, 6, 1);

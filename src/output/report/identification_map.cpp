@@ -20,7 +20,8 @@ ModificationSpan shiftSpan(const search::PlacedShift& shift, int first, const st
   return span;
 }
 
-// The spans of shift `s`: one per site group when its sites were weighed.
+// The spans of shift `s`: one per site group when its sites were weighed
+// (a group that several shifts share spans once, with the first of them).
 void addShiftSpans(std::vector<ModificationSpan>& spans, const search::Identification& id, std::size_t s,
                    const std::vector<PtmDefinition>& ptms) {
   if (!search::shiftLocalized(id, s)) {
@@ -29,7 +30,7 @@ void addShiftSpans(std::vector<ModificationSpan>& spans, const search::Identific
   }
   for (std::size_t g = 0; g < id.sites.size(); ++g) {
     const search::SiteGroup& group = id.sites[g];
-    if (group.shift != static_cast<int>(s)) continue;
+    if (group.shift != static_cast<int>(s)) continue;  // another shift's, or the first of its shifts has it
     spans.push_back({group.ptm < 0 ? SpanKind::UNEXPLAINED : SpanKind::KNOWN, group.first - id.firstResidue,
                      group.last - id.firstResidue, siteGroupLabel(group, ptms), static_cast<int>(g)});
   }

@@ -88,7 +88,7 @@ struct SmallRun {
     decoy.shifts = {{2, 3, -12.5, false, {}}};
     decoy.fragments = {{0, search::Ion::B, 5, 100.0}};
     // Too many placements to weigh: the shift stays on its range.
-    decoy.sites = {{0, -1, -12.5, 1, 2, 3, {}, 10'001, {}}};
+    decoy.sites = {{0, 1, -1, -12.5, 1, 2, 3, {}, 10'001, {}}};
     results[1].best = decoy;
     results[1].qValue = 0.5;
     results[1].bestDecoyLog10EValue = 0.25;

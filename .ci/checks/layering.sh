@@ -13,7 +13,7 @@ declare -A layer=(
   [sequence]=2
   [alignment]=3
   [core]=4 [driver]=4
-  [input]=5 [confidence]=5
+  [input]=5 [confidence]=5 [localization]=5
   [filter]=6
   [match]=7 [output]=7 [shard]=7
   [cli]=8

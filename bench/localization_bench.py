@@ -6,7 +6,8 @@ the truth of simulated runs (see bench/LOCALIZATION.md).
 
   localization_bench.py [--runs STEM ...] [--activation ETD,HCD] [--profiles default,sparse]
                         [--seeds 601,602,603,604] [--make-runs] [--spectra 300]
-                        [--tessaline build-bench/tessaline-search] [--rerun] [--jobs 1]
+                        [--tessaline build-bench/tessaline-search] [--rerun] [--any-build]
+                        [--jobs 1]
                         [--toppic | --no-toppic] [--toppic-seeds 601,602]
                         [--toppic-profiles default] [--toppic-jobs 1] [--toppic-only]
                         [--runs-only] [--tessaline-out STEM=DIR ...] [--work bench/work/loc]
@@ -44,6 +45,7 @@ Progress goes to stderr.
 import argparse
 import concurrent.futures
 import datetime
+import hashlib
 import math
 import os
 import re
@@ -81,6 +83,8 @@ PREFIX_IONS = ("a", "a.", "b", "c")
 IONS_OF = {"ETD": ("c", "z"), "ECD": ("c", "z"), "HCD": ("b", "y"), "CID": ("b", "y"),
            "ETHCD": ("b", "c", "y", "z"),
            "UVPD": ("a", "a.", "b", "c", "x", "y", "y-H", "z")}
+# --any-build: results of another build of tessaline-search are read, not searched again.
+ANY_BUILD = {"reuse": False}
 TOPPIC_SPECTRA = "run_ms2.msalign"
 TOPPIC_DATABASE = "database.fasta"
 TOPPIC_MODS = "known_ptms.txt"
@@ -138,10 +142,29 @@ def tessaline_out(stem):
     return stem + ".tessaline"
 
 
+def fingerprint(binary):
+    """The binary's SHA-256 (first 12 hex digits) and modification time."""
+    with open(binary, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()[:12]
+    stamp = datetime.datetime.fromtimestamp(os.path.getmtime(binary)).strftime("%Y-%m-%d %H:%M:%S")
+    return "%s built %s" % (digest, stamp)
+
+
+def searched_with(out):
+    try:
+        with open(os.path.join(out, "binary.txt")) as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
 def run_tessaline(binary, stem, activation, rerun):
-    """tessaline-search on the run (2 threads, one unexplained shift); its folder."""
+    """tessaline-search on the run (2 threads, one unexplained shift); its folder. Results
+    of another build of the binary are searched again."""
     out = tessaline_out(stem)
-    if os.path.exists(os.path.join(out, "prsms.tsv")) and not rerun:
+    current = fingerprint(binary)
+    if os.path.exists(os.path.join(out, "prsms.tsv")) and not rerun and \
+            (searched_with(out) == current or ANY_BUILD["reuse"]):
         return out
     command = ["nice", "-n", "10", binary, stem + ".msalign", stem + ".fasta", "-o", out, "--force",
                "--threads", "2", "-q", "--max-general", "1", "--n-term", N_TERM_FORMS,
@@ -150,6 +173,8 @@ def run_tessaline(binary, stem, activation, rerun):
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
     with open(os.path.join(out, "command.txt"), "w") as f:
         f.write(portable(shlex.join(command)) + "\n")
+    with open(os.path.join(out, "binary.txt"), "w") as f:
+        f.write(current + "\n")
     return out
 
 
@@ -532,6 +557,17 @@ def run_rows(results):
     return lines
 
 
+def run_calibration_rows(results):
+    """Per run: each bin's fraction true, pairs and mean probability."""
+    lines = ["| run | " + " | ".join(label for _, _, label in BINS) + " |",
+             "|---|" + "--:|" * len(BINS)]
+    for r in results:
+        cells = ["%.3f of %d (mean %.3f)" % (b["true"], b["n"], b["mean"]) if b["n"] else "-"
+                 for b in calibration(r["pairs"])]
+        lines.append("| %s | %s |" % (os.path.basename(r["stem"]), " | ".join(cells)))
+    return lines
+
+
 def calibration_rows(groups):
     lines = ["| runs | bin | pairs | mean probability | fraction true | 95 % Wilson | judged | passes |",
              "|---|---|--:|--:|--:|--:|---|---|"]
@@ -624,6 +660,8 @@ def parse_args(argv):
     p.add_argument("--tessaline-out", nargs="+", default=[], metavar="STEM=DIR",
                    help="read a run's tessaline-search results from DIR instead")
     p.add_argument("--rerun", action="store_true", help="search again with tessaline-search")
+    p.add_argument("--any-build", action="store_true",
+                   help="read results made by another build of the binary instead of searching again")
     p.add_argument("--jobs", type=int, default=1,
                    help="tessaline-search runs at once, 2 threads each (default 1)")
     p.add_argument("--toppic", dest="toppic", action="store_true", default=True,
@@ -798,11 +836,14 @@ def report(args, argv, started, machine, runs, folders, results, toppics, binary
                                                              sc.git_version()), ""]
     lines += ["Command: `bench/localization_bench.py %s`" % shlex.join(argv), "",
               "Machine: %s; `uname -srm`: %s." % (machine, " ".join(os.uname()[i] for i in (0, 2, 4))), "",
-              "tessaline-search: %s (%s), results in %s." % (
-                  shown(binary), tessaline_version(binary),
-                  ", ".join(sorted({shown(os.path.dirname(folders[r["stem"]])) for r in runs}))), ""]
+              "tessaline-search: %s (%s; %s), results in %s (searched with: %s)." % (
+                  shown(binary), tessaline_version(binary), fingerprint(binary),
+                  ", ".join(sorted({shown(os.path.dirname(folders[r["stem"]])) for r in runs})),
+                  "; ".join(sorted({searched_with(folders[r["stem"]]) or "?" for r in runs}))), ""]
     lines += definitions(runs)
     lines += ["### Each run", ""] + run_rows(results) + [""]
+    lines += ["Calibration of each run: fraction of pairs at a true site, per bin.", ""]
+    lines += run_calibration_rows(results) + [""]
     lines += ["### Calibration, seeds pooled", ""] + calibration_rows(pooled(results, "pairs")) + [""]
     plot = os.path.join(os.path.dirname(os.path.abspath(args.results)), "localization-%s-calibration.png" % stamp)
     if not args.no_record and plot_calibration(plot, pooled(results, "pairs")):
@@ -950,7 +991,7 @@ def localizes(binary):
 def has_column(out_dir):
     try:
         with open(os.path.join(out_dir, "prsms.tsv")) as f:
-            return "localization" in f.readline().rstrip("\\n").split("\\t")
+            return "localization" in f.readline().rstrip("\n").split("\t")
     except OSError:
         return False
 
@@ -1008,6 +1049,7 @@ def main(argv):
         queue.wait()
         return 0
     binary = os.path.abspath(args.tessaline)
+    ANY_BUILD["reuse"] = args.any_build
     if not args.tessaline_out and not localizes(binary):
         queue.wait()
         say("%s writes no localization column yet (no --no-localization in its --help)" % shown(binary))

@@ -380,19 +380,20 @@ def kind_of(entry):
 
 
 def attribute(matched, mods):
-    """{index of a true modification: its entry}: the entry of its kind listing its site;
-    else one of its kind with units to spare (more than the true sites it lists), the
-    one with the candidate nearest to the site, which has then placed it elsewhere. A
+    """{index of a true modification: its entry}. An entry placing k modifications owns
+    at most k of the true sites of its kind it lists, the most probable first; a true
+    modification left over goes to an entry of its kind with a unit to spare, the one
+    with the candidate nearest to its site, which has then placed it elsewhere. A
     modification attributed to no entry is not reported."""
     owner, spare = {}, {}
-    for i, (kind, site) in enumerate(mods):
-        for e, sites in matched:
-            if site in sites and any(pos == site for _, pos, _ in e.candidates):
-                owner[i] = e
-                break
     for e, sites in matched:
-        listed = {pos for _, pos, _ in e.candidates if pos in sites}
-        spare[id(e)] = e.units() - len(listed) if e.candidates else 0
+        chance = {pos: p for _, pos, p in e.candidates}
+        listed = [i for i, (_, site) in enumerate(mods) if site in sites and site in chance and i not in owner]
+        listed.sort(key=lambda i: -chance[mods[i][1]])
+        units = e.units() if e.candidates else 0
+        for i in listed[:units]:
+            owner[i] = e
+        spare[id(e)] = units - min(units, len(listed))
     for i, (kind, site) in enumerate(mods):
         if i in owner:
             continue
@@ -402,6 +403,14 @@ def attribute(matched, mods):
             spare[id(e)] -= 1
             owner[i] = e
     return owner
+
+
+PTM_MASS = {name: mass for name, mass, _ in sim.PTMS}
+
+
+def isobaric(a, b):
+    """Two known PTMs of different names within 0.05 Da (Acetyl and Trimethyl, 0.036 Da)."""
+    return a != b and a in PTM_MASS and b in PTM_MASS and abs(PTM_MASS[a] - PTM_MASS[b]) < 0.05
 
 
 def spectrum_measures(truth, cell):
@@ -418,6 +427,8 @@ def spectrum_measures(truth, cell):
     mods = [("known", pos) for _, pos in truth.ptms] + [("shift", pos) for _, pos in truth.shifts]
     owner = attribute(matched, mods)
     measures = [modification_measures(truth, k, pos, matched, owner.get(i)) for i, (k, pos) in enumerate(mods)]
+    for (name, _), m in zip(truth.ptms, measures):
+        m["isobaric"] = any(isobaric(name, other) for other, _ in truth.ptms)
     return {"pairs": pairs, "mods": measures,
             "entries": len(parsed), "matched": len(matched),
             "ranged": sum(1 for e, _ in matched if e.range is not None)}
@@ -430,7 +441,7 @@ def modification_measures(truth, kind, site, matched, entry):
     sites = set().union(*(s for _, s in mine)) if mine else set()
     m = {"kind": kind, "reported": entry is not None, "eligible": False, "first": False,
          "confident": False, "ranged": any(e.range is not None for e, _ in mine), "single": False,
-         "listed": False}
+         "listed": False, "isobaric": False}
     if entry is None:
         return m
     others = alternatives(entry, site, sites)
@@ -584,17 +595,18 @@ def calibration_rows(groups):
 
 def power_rows(groups):
     lines = ["| runs | kind | true | reported | told apart | of which the site is no candidate "
-             "| placed first | share (95 % Wilson) | >= 95 % |",
-             "|---|---|--:|--:|--:|--:|--:|--:|---|"]
+             "| placed first | share (95 % Wilson) | >= 95 % | misses beside an isobaric PTM |",
+             "|---|---|--:|--:|--:|--:|--:|--:|---|--:|"]
     for name, mods in groups:
         for kind, label in (("known", "known PTM"), ("shift", "unexplained shift"), (None, "all")):
             chosen = [m for m in mods if kind is None or m["kind"] == kind]
             first, eligible = power(mods, kind)
             met = "-" if not eligible else ("yes" if first >= 0.95 * eligible else "**no**")
-            lines.append("| %s | %s | %d | %d | %d | %d | %d | %s | %s |" % (
+            lines.append("| %s | %s | %d | %d | %d | %d | %d | %s | %s | %d |" % (
                 name, label, len(chosen), sum(1 for m in chosen if m["reported"]), eligible,
                 sum(1 for m in chosen if m["eligible"] and not m["listed"]), first,
-                share_cell(first, eligible), met))
+                share_cell(first, eligible), met,
+                sum(1 for m in chosen if m["eligible"] and not m["first"] and m["isobaric"])))
     return lines
 
 
@@ -912,6 +924,7 @@ SELF_TEST_SPECTRA = {
     "10": ("H1", "0", "Phospho@4", "", "ETD", "c2,c3,c4", "P1", "0", "0.001", "Phospho:S4=1"),
     "11": ("P1", "1", "Phospho@4;Phospho@26", "", "ETD", "c4,c5,c6,c7,c8,z10", "P1", "0", "0.001", "Phospho:S26=1"),
     "12": ("P1", "1", "Phospho@4", "", "ETD", "c4,c5,c6,c7,c8,z22", "P1", "0", "0.001", "Phospho:S9=0.8,T16=0.2"),
+    "13": ("P1", "1", "Phospho@4;Phospho@9", "", "ETD", "c5,c6", "P1", "0", "0.001", "Phospho:S9=0.98,T5=0.02,S4=0"),
 }
 
 
@@ -955,16 +968,16 @@ def self_test():
           [("Phospho", "S", 176, 0.478), ("Phospho", "Y", 178, 0.478)])
     with tempfile.TemporaryDirectory() as folder:
         r = evaluate_run(*write_self_test_run(folder))
-    check("correct spectra", sorted(r["correct_ids"], key=int), ["0", "1", "2", "6", "7", "8", "9", "11", "12"])
-    check("entries, of a true kind, ranges", (r["entries"], r["matched"], r["ranged"]), (10, 8, 1))
+    check("correct spectra", sorted(r["correct_ids"], key=int), ["0", "1", "2", "6", "7", "8", "9", "11", "12", "13"])
+    check("entries, of a true kind, ranges", (r["entries"], r["matched"], r["ranged"]), (11, 9, 1))
     bins = calibration(r["pairs"])
-    check("pairs per bin", [b["n"] for b in bins], [7, 2, 1, 1, 4])
-    check("true pairs per bin", [round(b["true"] * b["n"]) if b["n"] else 0 for b in bins], [2, 0, 0, 1, 4])
-    check("power, all", power(r["mods"]), (3, 5))
-    check("power, known", power(r["mods"], "known"), (3, 4))
+    check("pairs per bin", [b["n"] for b in bins], [9, 2, 1, 2, 4])
+    check("true pairs per bin", [round(b["true"] * b["n"]) if b["n"] else 0 for b in bins], [3, 0, 0, 2, 4])
+    check("power, all", power(r["mods"]), (4, 6))
+    check("power, known", power(r["mods"], "known"), (4, 5))
     check("power, shift", power(r["mods"], "shift"), (0, 1))
-    check("known PTMs placed >= 0.9", confident_share(r["mods"]), (5, 10))
-    check("reported", sum(1 for m in r["mods"] if m["reported"]), 8)
+    check("known PTMs placed >= 0.9", confident_share(r["mods"]), (6, 12))
+    check("reported", sum(1 for m in r["mods"] if m["reported"]), 9)
     failed = sum(1 for _, ok in checks if not ok)
     say("self-test: %d checks, %d failed" % (len(checks), failed))
     return 1 if failed else 0

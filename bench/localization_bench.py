@@ -880,9 +880,14 @@ def definitions(runs):
             "interval meets [mean - %.2f, mean + %.2f]. Power: the true modifications whose site is "
             "told apart from each other candidate of their entry (other true sites of the kind left "
             "out) by >= 2 observed fragments of the spectrum's activation, and the share placed first "
-            "(among the entry's k most probable when it places k); entries of one candidate or "
-            "without probabilities (a range) are left out. Unexplained shifts match within "
-            "0.1 Da + 20 ppm of the precursor, up to two isotopes (1.00335 Da) apart."
+            "(among the entry's k most probable when it places k). An entry placing k owns at most k "
+            "of the true sites it lists (the most probable); a true modification left over goes to "
+            "an entry of its kind with a unit to spare, which placed it elsewhere (\"the site is no "
+            "candidate\"); entries of one candidate (the true one) or without probabilities (a "
+            "range) are left out. Known PTMs match by name; unexplained shifts within "
+            "0.1 Da + 20 ppm of the precursor, up to two isotopes (1.00335 Da) apart. \"Misses beside "
+            "an isobaric PTM\": misses on spectra that also carry a known PTM of another name within "
+            "0.05 Da (Acetyl 42.011, Trimethyl 42.047)."
             % (len(runs), ", ".join(sorted({run_label(r["stem"])[0] for r in runs})),
                ",".join(map(str, seeds)), FDR, MIN_JUDGED, SLACK, SLACK), ""]
 
@@ -892,8 +897,9 @@ def toppic_section(toppics, results):
         return ["No TopPIC output for these runs (--toppic-seeds, --toppic-profiles)."]
     lines = ["TopPIC: `%s` in each run's STEM.toppic/ (%s); its MIScore column of "
              "run_ms2_toppic_prsm_single.tsv, e.g. `Phospho[S175:47.8%%;Y177:47.8%%]`, positions counted "
-             "from the proteoform's first residue. With `-H 0` TopPIC 1.5.3 writes `-` in every "
-             "MIScore cell." % (shlex.join(toppic_command("ACTIVATION")),
+             "from the proteoform's first residue (checked on the residue letters, truncated "
+             "proteoforms too). With `-H 0` TopPIC 1.5.3 writes `-` in every MIScore cell; it "
+             "scores only unexpected shifts it matches to one PTM of the file." % (shlex.join(toppic_command("ACTIVATION")),
                                 ", ".join(sorted(shown(toppic_dir(s)) for s in toppics))), ""]
     lines += comparison_rows(results, toppics)
     names = {}

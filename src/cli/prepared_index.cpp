@@ -30,7 +30,7 @@ std::string originOf(const SearchOptions& options) {
 
 // The index at path when it is one of `origin`; else nothing, and `why` says
 // what is wrong with the file (empty: there is none).
-std::optional<IndexFileContents> readCurrent(const std::string& path, const std::string& origin, std::string& why) {
+std::optional<IndexedProteins> readCurrent(const std::string& path, const std::string& origin, std::string& why) {
   std::error_code error;
   const auto bytes = std::filesystem::file_size(path, error);
   if (error) return std::nullopt;
@@ -58,7 +58,7 @@ std::string writeIndex(const std::string& path, const std::string& origin, const
   FileSet file;
   file.makeMissingFolders();
   file.add(path, [&](std::ostream& out) {
-    writeIndexFile(out, origin, database.proteins, database.skippedProteins, countsOf(database), *side.index);
+    writeIndexFile(out, origin, database.proteins, database.skippedProteins, countsOf(database));
   });
   return commitResults(file);
 }
@@ -76,10 +76,10 @@ DatabaseSide loadDatabase(const SearchOptions& options, const std::string& ptmPa
   if (options.indexPath.empty()) return fromFasta(options, ptmPath);
   const std::string origin = originOf(options);
   std::string why;
-  if (std::optional<IndexFileContents> current = readCurrent(options.indexPath, origin, why)) {
+  if (std::optional<IndexedProteins> current = readCurrent(options.indexPath, origin, why)) {
     DatabaseSide side;
-    side.database = prepareDatabase(std::move(current->proteins), ptmPath, options.settings);
-    side.index.emplace(std::move(current->index));
+    side.database = prepareDatabase(std::move(*current), ptmPath, options.settings);
+    side.index.emplace(side.database.proteins, options.settings.nTermForms);
     std::cerr << TOOL << ": prepared index read from " << options.indexPath << '\n';
     return side;
   }

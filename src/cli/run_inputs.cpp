@@ -39,6 +39,7 @@ PreparedDatabase prepareDatabase(const std::string& databasePath, const std::str
 PreparedDatabase prepareDatabase(IndexedProteins proteins, const std::string& ptmPath, const SearchSettings& settings) {
   PreparedDatabase database = preparedChemistry(ptmPath, settings);
   database.proteins = std::move(proteins.proteins);
+  for (SearchProtein& protein : database.proteins) protein.prefixMasses = prefixMassesOf(protein.sequence, database.config);
   database.skippedProteins = std::move(proteins.skipped);
   database.proteinsRead = proteins.counts.entriesRead;
   database.targets = proteins.counts.targets;

@@ -36,7 +36,8 @@ struct PreparedDatabase {
 PreparedDatabase prepareDatabase(const std::string& databasePath, const std::string& ptmPath,
                                  const SearchSettings& settings);
 
-// The same with the proteins of a prepared index instead of the FASTA file.
+// The same with the proteins of a prepared index instead of the FASTA file
+// (their prefix masses made from the residue masses).
 PreparedDatabase prepareDatabase(IndexedProteins proteins, const std::string& ptmPath, const SearchSettings& settings);
 
 // What a prepared index keeps of the database's counts.

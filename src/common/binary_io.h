@@ -67,6 +67,8 @@ class BinaryReader {
     take(reinterpret_cast<char*>(items.data()), items.size() * sizeof(T));
     return items;
   }
+  // The bytes not read yet.
+  std::uint64_t left() const { return left_; }
   // A count of items of `size` bytes each that the rest of the stream can hold.
   std::size_t count(std::size_t size) {
     const auto n = value<std::uint64_t>();

@@ -117,30 +117,6 @@ FragmentIndex::FragmentIndex(const std::vector<SearchProtein>& proteins, const s
   tags_ = tags.get();
 }
 
-void FragmentIndex::write(BinaryWriter& out) const {
-  out.array(forms_);
-  out.array(prefixes_);
-  out.array(suffixes_);
-  tags_.write(out);
-}
-
-FragmentIndex FragmentIndex::read(BinaryReader& in, const std::vector<SearchProtein>& proteins) {
-  FragmentIndex index;
-  index.forms_ = in.array<NTermForm>();
-  index.noteInitiatorMets(proteins);
-  index.prefixes_ = in.array<Entry>();
-  index.suffixes_ = in.array<Entry>();
-  for (const std::vector<Entry>* ladder : {&index.prefixes_, &index.suffixes_}) {
-    for (const Entry& entry : *ladder) {
-      if (entry.protein >= index.numProteins_) throw BinaryFormatError("a ladder entry of no protein");
-    }
-    const auto byMass = [](const Entry& a, const Entry& b) { return a.mass < b.mass; };
-    if (!std::is_sorted(ladder->begin(), ladder->end(), byMass)) throw BinaryFormatError("a ladder out of order");
-  }
-  index.tags_ = TagIndex::read(in, proteins);
-  return index;
-}
-
 template <typename Visit>
 void FragmentIndex::visitWindow(const std::vector<Entry>& entries, double mass, double tolerance, const Visit& visit) {
   const auto low = static_cast<float>(mass - tolerance);

@@ -52,11 +52,6 @@ class FragmentIndex {
   // ladder plus its best suffix ladder. Each peak is read as each of `ions`.
   const TagIndex& tags() const { return tags_; }
 
-  // The index as it is, to be read back by read() for the same proteins.
-  void write(BinaryWriter& out) const;
-  // Throws BinaryFormatError when what is read cannot be an index of them.
-  static FragmentIndex read(BinaryReader& in, const std::vector<SearchProtein>& proteins);
-
   std::vector<FilterHit> topProteins(const std::vector<Peak>& peaks, std::span<const Ion> ions, double precursorMass,
                                      double ppm, std::size_t keep, FilterScratch& scratch,
                                      const std::vector<double>& shifts = {}) const;

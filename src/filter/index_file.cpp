@@ -6,7 +6,7 @@ namespace tessaline::search {
 namespace {
 
 constexpr char MAGIC[] = "tessaline prepared index\n";
-constexpr std::uint32_t FORMAT = 2;
+constexpr std::uint32_t FORMAT = 3;
 // Written as a number: a machine that stores numbers the other way round
 // reads it back otherwise.
 constexpr std::uint32_t ORDER_MARK = 0x01020304;
@@ -18,7 +18,6 @@ void writeProtein(BinaryWriter& out, const SearchProtein& protein) {
   out.text(protein.accession);
   out.text(protein.description);
   out.text(protein.sequence);
-  out.array(protein.prefixMasses);
   out.value<std::uint8_t>(protein.decoy ? 1 : 0);
   out.value<std::uint64_t>(protein.sameSequence.size());
   for (const std::string& accession : protein.sameSequence) out.text(accession);
@@ -30,19 +29,17 @@ SearchProtein readProtein(BinaryReader& in, std::size_t order) {
   protein.accession = in.text();
   protein.description = in.text();
   protein.sequence = in.text();
-  protein.prefixMasses = in.array<double>();
   protein.decoy = in.value<std::uint8_t>() != 0;
   protein.sameSequence.resize(in.count(sizeof(std::uint64_t)));
   for (std::string& accession : protein.sameSequence) accession = in.text();
-  if (protein.order != order || protein.prefixMasses.size() != protein.sequence.size() + 1)
-    throw BinaryFormatError("a protein out of place");
+  if (protein.order != order) throw BinaryFormatError("a protein out of place");
   return protein;
 }
 
 }  // namespace
 
 void writeIndexFile(std::ostream& out, const std::string& origin, const std::vector<SearchProtein>& proteins,
-                    const std::vector<SkippedInput>& skipped, DatabaseCounts counts, const FragmentIndex& index) {
+                    const std::vector<SkippedInput>& skipped, DatabaseCounts counts) {
   out.write(MAGIC, sizeof(MAGIC) - 1);
   BinaryWriter writer(out);
   writer.value(FORMAT);
@@ -60,7 +57,6 @@ void writeIndexFile(std::ostream& out, const std::string& origin, const std::vec
   }
   writer.value<std::uint64_t>(proteins.size());
   for (const SearchProtein& protein : proteins) writeProtein(writer, protein);
-  index.write(writer);
 }
 
 std::optional<std::string> indexFileOrigin(std::istream& in, std::uint64_t bytes) {
@@ -76,7 +72,7 @@ std::optional<std::string> indexFileOrigin(std::istream& in, std::uint64_t bytes
   }
 }
 
-IndexFileContents readIndexFile(std::istream& in, std::uint64_t bytes) {
+IndexedProteins readIndexFile(std::istream& in, std::uint64_t bytes) {
   BinaryReader reader(in, bytes);
   IndexedProteins proteins;
   proteins.counts.entriesRead = static_cast<std::size_t>(reader.value<std::uint64_t>());
@@ -92,8 +88,8 @@ IndexFileContents readIndexFile(std::istream& in, std::uint64_t bytes) {
   const std::size_t count = reader.count(sizeof(std::uint64_t));
   proteins.proteins.reserve(count);
   for (std::size_t i = 0; i < count; ++i) proteins.proteins.push_back(readProtein(reader, i));
-  FragmentIndex index = FragmentIndex::read(reader, proteins.proteins);
-  return {std::move(proteins), std::move(index)};
+  if (reader.left() != 0) throw BinaryFormatError("bytes past the last protein");
+  return proteins;
 }
 
 }  // namespace tessaline::search

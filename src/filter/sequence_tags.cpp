@@ -52,25 +52,6 @@ int ResidueAlphabet::codeOf(char residue) const {
   return letter < 0 ? -1 : codes_[static_cast<std::size_t>(letter)];
 }
 
-void ResidueAlphabet::write(BinaryWriter& out) const {
-  out.value(codes_);
-  out.array(masses_);
-  out.value(lightest_);
-  out.value(heaviest_);
-}
-
-ResidueAlphabet ResidueAlphabet::read(BinaryReader& in) {
-  ResidueAlphabet alphabet;
-  alphabet.codes_ = in.value<std::array<int, 26>>();
-  alphabet.masses_ = in.array<double>();
-  alphabet.lightest_ = in.value<double>();
-  alphabet.heaviest_ = in.value<double>();
-  for (const int code : alphabet.codes_) {
-    if (code < -1 || code >= alphabet.size()) throw BinaryFormatError("a residue code of no mass");
-  }
-  return alphabet;
-}
-
 std::vector<SequenceTag> extractTags(const std::vector<CutCandidate>& cuts, const ResidueAlphabet& alphabet, int length,
                                      std::size_t maxTags) {
   std::vector<SequenceTag> tags;
@@ -206,37 +187,6 @@ void TagIndex::build(const std::vector<SearchProtein>& proteins) {
   forEachKmer([&](std::uint32_t code, const SearchProtein& protein, std::size_t pos) {
     occurrences_[fill[code]++] = {static_cast<std::uint32_t>(protein.order), static_cast<std::uint32_t>(pos)};
   });
-}
-
-void TagIndex::write(BinaryWriter& out) const {
-  alphabet_.write(out);
-  out.value<std::int32_t>(indexed_);
-  out.array(bucketStart_);
-  out.array(occurrences_);
-}
-
-TagIndex TagIndex::read(BinaryReader& in, const std::vector<SearchProtein>& proteins) {
-  TagIndex index;
-  index.alphabet_ = ResidueAlphabet::read(in);
-  index.indexed_ = in.value<std::int32_t>();
-  index.bucketStart_ = in.array<std::uint32_t>();
-  index.occurrences_ = in.array<Occurrence>();
-  if (index.indexed_ < MIN_TAG_RESIDUES || index.indexed_ > MAX_TAG_RESIDUES ||
-      index.bucketStart_.size() != kmerCount(index.alphabet_.size(), index.indexed_) + std::size_t{1} ||
-      index.bucketStart_.back() != index.occurrences_.size() ||
-      !std::is_sorted(index.bucketStart_.begin(), index.bucketStart_.end()))
-    throw BinaryFormatError("a tag index of another shape");
-  // The proteins' lengths apart: a few bytes each to look up, not their
-  // sequences scattered in memory.
-  std::vector<std::uint32_t> lengths;
-  lengths.reserve(proteins.size());
-  for (const SearchProtein& protein : proteins) lengths.push_back(static_cast<std::uint32_t>(protein.sequence.size()));
-  for (const Occurrence& occurrence : index.occurrences_) {
-    if (occurrence.protein >= lengths.size() ||
-        std::uint64_t{occurrence.position} + static_cast<std::uint64_t>(index.indexed_) > lengths[occurrence.protein])
-      throw BinaryFormatError("a tag of no place in the proteins");
-  }
-  return index;
 }
 
 void TagIndex::lookup(const SequenceTag& tag, const std::vector<SearchProtein>& proteins,

@@ -38,8 +38,6 @@ class ResidueAlphabet {
 
   // 0..size()-1, or -1 for a letter no protein has.
   int codeOf(char residue) const;
-  void write(BinaryWriter& out) const;
-  static ResidueAlphabet read(BinaryReader& in);
   int size() const { return static_cast<int>(masses_.size()); }
   double mass(int code) const { return masses_[static_cast<std::size_t>(code)]; }
   double lightest() const { return lightest_; }
@@ -104,10 +102,6 @@ class TagIndex {
   const ResidueAlphabet& alphabet() const { return alphabet_; }
   // The residues of the shortest tag it looks up.
   int indexedResidues() const { return indexed_; }
-  // The index as it is, to be read back by read() for the same proteins;
-  // read() throws BinaryFormatError when it cannot be an index of them.
-  void write(BinaryWriter& out) const;
-  static TagIndex read(BinaryReader& in, const std::vector<SearchProtein>& proteins);
   // Appends the tag's hits to `hits`.
   void lookup(const SequenceTag& tag, const std::vector<SearchProtein>& proteins, std::vector<TagHit>& hits) const;
 

@@ -22,47 +22,49 @@ Written writtenDatabase(std::mt19937& random) {
   Written written;
   written.proteins = testing::randomDatabase(searchConfig({}), random, 120);
   written.proteins[3].sameSequence = {"LATER1", "LATER2"};
-  const FragmentIndex index(written.proteins, ALL_FORMS);
   const std::vector<SkippedInput> skipped = {{"P1", 12, "ambiguous residue 'X'", "with an ambiguous residue"}};
   std::ostringstream out;
-  writeIndexFile(out, "origin\ntext", written.proteins, skipped, {123, 120, 2}, index);
+  writeIndexFile(out, "origin\ntext", written.proteins, skipped, {123, 120, 2});
   written.bytes = out.str();
   return written;
 }
 
-IndexFileContents readBack(const std::string& bytes, std::string& origin) {
+IndexedProteins readBack(const std::string& bytes, std::string& origin) {
   std::istringstream in(bytes);
   origin = indexFileOrigin(in, bytes.size()).value_or("");
   return readIndexFile(in, bytes.size() - static_cast<std::uint64_t>(in.tellg()));
 }
 
-TEST(IndexFile, ReadsBackTheProteinsAndAnIndexThatRanksAsTheBuiltOne) {
+TEST(IndexFile, ReadsBackTheProteinsThatRankAsTheWrittenOnes) {
   std::mt19937 random(31);
   const Written written = writtenDatabase(random);
   std::string origin;
-  const IndexFileContents read = readBack(written.bytes, origin);
+  IndexedProteins read = readBack(written.bytes, origin);
   EXPECT_EQ(origin, "origin\ntext");
-  EXPECT_EQ(read.proteins.counts.entriesRead, 123u);
-  EXPECT_EQ(read.proteins.counts.targets, 120u);
-  EXPECT_EQ(read.proteins.counts.sameSequence, 2u);
-  ASSERT_EQ(read.proteins.skipped.size(), 1u);
-  EXPECT_EQ(read.proteins.skipped[0].line, 12);
-  EXPECT_EQ(read.proteins.skipped[0].kind, "with an ambiguous residue");
-  ASSERT_EQ(read.proteins.proteins.size(), written.proteins.size());
+  EXPECT_EQ(read.counts.entriesRead, 123u);
+  EXPECT_EQ(read.counts.targets, 120u);
+  EXPECT_EQ(read.counts.sameSequence, 2u);
+  ASSERT_EQ(read.skipped.size(), 1u);
+  EXPECT_EQ(read.skipped[0].line, 12);
+  EXPECT_EQ(read.skipped[0].kind, "with an ambiguous residue");
+  ASSERT_EQ(read.proteins.size(), written.proteins.size());
   for (std::size_t i = 0; i < written.proteins.size(); ++i) {
     const SearchProtein& a = written.proteins[i];
-    const SearchProtein& b = read.proteins.proteins[i];
+    SearchProtein& b = read.proteins[i];
     EXPECT_EQ(a.accession, b.accession);
     EXPECT_EQ(a.sequence, b.sequence);
-    EXPECT_EQ(a.prefixMasses, b.prefixMasses);
     EXPECT_EQ(a.decoy, b.decoy);
     EXPECT_EQ(a.sameSequence, b.sameSequence);
+    // The reader makes the prefix masses from its residue masses.
+    EXPECT_TRUE(b.prefixMasses.empty());
+    b.prefixMasses = prefixMassesOf(b.sequence, searchConfig({}));
+    EXPECT_EQ(a.prefixMasses, b.prefixMasses);
   }
   // The same rankings, ladders and tags both, for spectra of every kind.
   const FragmentIndex built(written.proteins, ALL_FORMS);
+  const FragmentIndex rebuilt(read.proteins, ALL_FORMS);
   const CandidateFilter fromBuilt(written.proteins, built, ALL_FORMS, testing::commonPtms(searchConfig({})), 10.0);
-  const CandidateFilter fromFile(read.proteins.proteins, read.index, ALL_FORMS,
-                                 testing::commonPtms(searchConfig({})), 10.0);
+  const CandidateFilter fromFile(read.proteins, rebuilt, ALL_FORMS, testing::commonPtms(searchConfig({})), 10.0);
   FilterScratch scratch;
   for (const testing::ProteoformKind& kind : testing::proteoformKinds()) {
     const SearchProtein& truth = written.proteins[random() % written.proteins.size()];
@@ -99,14 +101,9 @@ TEST(IndexFile, ACutOrDamagedFileIsAnErrorNotACrash) {
     EXPECT_THROW(readIndexFile(in, cut.size() - static_cast<std::uint64_t>(in.tellg())), BinaryFormatError)
         << fraction;
   }
-  // The file ends with the places of the tags (protein, then position): one
-  // that names a protein past the last, or a place past its end, would make
-  // a lookup read outside the proteins.
-  for (const std::size_t fromEnd : {std::size_t{8}, std::size_t{4}}) {
-    std::string damaged = written.bytes;
-    for (std::size_t k = 0; k < 4; ++k) damaged[damaged.size() - fromEnd + k] = static_cast<char>(0x7f);
-    EXPECT_THROW(readBack(damaged, origin), BinaryFormatError) << fromEnd;
-  }
+  // Bytes past the last protein: not a file this version wrote (an index
+  // of an older one, or two files run together).
+  EXPECT_THROW(readBack(written.bytes + "x", origin), BinaryFormatError);
 }
 
 }  // namespace

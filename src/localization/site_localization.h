@@ -11,7 +11,7 @@
 // The model: a fragment the proteoform makes is observed with probability q,
 // the share of the proteoform's fragments at cuts outside every shift's range
 // that match a peak; a mass matches a peak by chance with probability
-// p0, from the density of peaks within DENSITY_WINDOW of it and the
+// p0, from the density of peaks within DENSITY_WINDOW (fragment_evidence.h) of it and the
 // tolerance. A peak at a fragment's mass is then q + p0 - q p0 likely when
 // the placement makes the fragment and p0 likely when it does not; no peak
 // there is (1 - q)(1 - p0) against 1 - p0 likely, the same odds for every
@@ -35,9 +35,6 @@
 #include "spectrum/peak_list.h"
 
 namespace tessaline::search {
-
-// Peaks within this many daltons of a mass set the chance that it matches one.
-inline constexpr double DENSITY_WINDOW = 50.0;
 
 struct LocalizationInputs {
   const std::vector<Peak>& peaks;  // the spectrum's, ascending by mass

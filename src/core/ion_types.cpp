@@ -63,6 +63,11 @@ std::span<const Ion> ionsOf(Activation activation) {
   return COLLISION;
 }
 
+double fragmentMass(Ion ion, double cutMass, double proteoformMass) {
+  const IonType& type = ionType(ion);
+  return type.suffix ? proteoformMass - cutMass + (type.offset - WATER_MASS) : cutMass + type.offset;
+}
+
 std::optional<Activation> parseActivation(std::string_view text) {
   for (const Named& named : NAMES) {
     if (equalsIgnoringCase(text, named.name)) return named.activation;

@@ -28,6 +28,12 @@ struct IonType {
 
 const IonType& ionType(Ion ion);
 
+// The neutral mass of a fragment of this type at a cut whose prefix (the
+// residues before it, their shifts and the N-terminal form) weighs cutMass,
+// of a proteoform of proteoformMass: a suffix ion weighs the proteoform less
+// the prefix and water.
+double fragmentMass(Ion ion, double cutMass, double proteoformMass);
+
 // The ion types a spectrum of this activation is read as, in reading order:
 // CID, HCD and MPD b and y; ETD and ECD c and z-dot; EThcD b, y, c and
 // z-dot; UVPD a, a-dot, b, c, x, y, y-H and z-dot.

@@ -80,8 +80,7 @@ class ProteoformCuts {
   }
 
   double ionMass(double cutMass, Ion ion) const {
-    const IonType& type = ionType(ion);
-    return type.suffix ? id_.proteoformMass - cutMass + type.offset - WATER_MASS : cutMass + type.offset;
+    return fragmentMass(ion, cutMass, id_.proteoformMass);
   }
 
   std::span<const Ion> ions() const { return ions_; }

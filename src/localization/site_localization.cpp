@@ -123,7 +123,11 @@ class RangeWeighing {
  public:
   RangeWeighing(const Identification& id, const Cluster& cluster, std::vector<Kind> kinds, const ProteoformCuts& cuts,
                 const PeakMatcher& peaks, double observed)
-      : id_(id), stretch_(cluster), kinds_(std::move(kinds)), cuts_(cuts), peaks_(peaks), observed_(observed) {}
+      : id_(id), cluster_(cluster), kinds_(std::move(kinds)), cuts_(cuts), peaks_(peaks), observed_(observed) {
+    // The cuts weighed, less the cluster's own shifts: the same for every placement.
+    for (int residue = cluster_.first; residue < cluster_.last; ++residue)
+      baseMasses_.push_back(cuts_.baseMass(residue, cluster_.from, cluster_.end));
+  }
 
   // One group per kind; nothing weighed when the placements are too many
   // (the group then gives its shifts' ranges).
@@ -132,13 +136,13 @@ class RangeWeighing {
     std::vector<SiteGroup> out;
     for (const Kind& kind : kinds_) {
       SiteGroup group;
-      group.shift = static_cast<int>(stretch_.from);
-      group.shifts = static_cast<int>(stretch_.end - stretch_.from);
+      group.shift = static_cast<int>(cluster_.from);
+      group.shifts = static_cast<int>(cluster_.end - cluster_.from);
       group.ptm = kind.ptm;
       group.mass = kind.mass;
       group.units = kind.unit.units;
-      group.first = id_.shifts[stretch_.from].first;
-      group.last = id_.shifts[stretch_.end - 1].last;
+      group.first = id_.shifts[cluster_.from].first;
+      group.last = id_.shifts[cluster_.end - 1].last;
       group.placements = placementBound(units);
       out.push_back(group);
     }
@@ -148,8 +152,8 @@ class RangeWeighing {
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
       out[k].placements = placements->size();
       out[k].sites = marginals(*placements, probability, k);
-      out[k].first = stretch_.first;
-      out[k].last = stretch_.last;
+      out[k].first = cluster_.first;
+      out[k].last = cluster_.last;
     }
     const std::size_t best =
         static_cast<std::size_t>(std::max_element(probability.begin(), probability.end()) - probability.begin());
@@ -159,10 +163,12 @@ class RangeWeighing {
   }
 
  private:
+  double baseMass(int residue) const { return baseMasses_[static_cast<std::size_t>(residue - cluster_.first)]; }
+
   double score(const Placement& placement) const {
     double total = 0.0;
-    for (int residue = stretch_.first; residue < stretch_.last; ++residue) {
-      const double cut = cuts_.baseMass(residue, stretch_.from, stretch_.end) + placedBefore(placement, kinds_, residue);
+    for (int residue = cluster_.first; residue < cluster_.last; ++residue) {
+      const double cut = baseMass(residue) + placedBefore(placement, kinds_, residue);
       for (const Ion ion : cuts_.ions()) {
         const double mass = cuts_.ionMass(cut, ion);
         if (peaks_.match(mass) >= 0) total += matchScore(mass, observed_, peaks_);
@@ -204,13 +210,13 @@ class RangeWeighing {
   // placement predicts another mass.
   std::vector<MatchedFragment> evidenceOf(const std::vector<Placement>& placements, std::size_t best) const {
     std::vector<MatchedFragment> evidence;
-    for (int residue = stretch_.first; residue < stretch_.last; ++residue) {
+    for (int residue = cluster_.first; residue < cluster_.last; ++residue) {
       const double own = placedBefore(placements[best], kinds_, residue);
       const bool determining = std::any_of(placements.begin(), placements.end(), [&](const Placement& other) {
         return placedBefore(other, kinds_, residue) != own;
       });
       if (!determining) continue;
-      const double cut = cuts_.baseMass(residue, stretch_.from, stretch_.end) + own;
+      const double cut = baseMass(residue) + own;
       for (const Ion ion : cuts_.ions()) {
         const double mass = cuts_.ionMass(cut, ion);
         const int peak = peaks_.match(mass);
@@ -221,8 +227,9 @@ class RangeWeighing {
   }
 
   const Identification& id_;
-  Cluster stretch_;
+  Cluster cluster_;
   std::vector<Kind> kinds_;
+  std::vector<double> baseMasses_;  // [residue - cluster_.first]
   const ProteoformCuts& cuts_;
   const PeakMatcher& peaks_;
   double observed_;

@@ -82,10 +82,7 @@ void listFragments(const AlignedPath& aligned, const std::vector<double>& shiftB
     fragment.position = step.toPosition;
     const double cutMass = prefix[removed + static_cast<std::size_t>(step.toPosition)] - prefix[removed] +
                            aligned.start.addedMass + shiftBefore[i];
-    const IonType& type = ionType(fragment.ion);
-    // A suffix ion weighs the proteoform less the residues before the cut and water.
-    fragment.theoretical =
-        type.suffix ? id.proteoformMass - cutMass + (type.offset - WATER_MASS) : cutMass + type.offset;
+    fragment.theoretical = fragmentMass(fragment.ion, cutMass, id.proteoformMass);
     id.fragments.push_back(fragment);
   }
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build Tessaline, and with --tests
-# those its tests need as well, when any is missing. Safe to run again and
+# those its tests need as well (with --bench the benchmarks', with --workflow
+# the Snakemake workflow's), when any is missing. Safe to run again and
 # again: when everything is there it prints one line and changes nothing. Runs
 # apt-get as root, or through sudo.
 #
-#   scripts/setup.sh [--tests | --bench]
+#   scripts/setup.sh [--tests | --bench | --workflow]
 set -euo pipefail
 
 # The Debian packages to build and test. New build dependencies go here, one
@@ -20,13 +21,24 @@ PACKAGES=(
 )
 
 # What the tests need besides: the report's check in a real browser (headless
-# Chromium driven through Selenium, with Debian's own Python), and Snakemake to
-# run the workflow of many runs on a small simulated study.
+# Chromium driven through Selenium, with Debian's own Python), and what the
+# workflow of many runs needs to run on small simulated studies: Snakemake,
+# TopFD (in toppic) for mzML runs and SciPy for the comparison of two groups.
 TEST_PACKAGES=(
   chromium
   chromium-driver
   python3-selenium
   snakemake
+  toppic
+  python3-scipy
+)
+
+# What the workflow in workflow/ needs to run, and no more: the same three as
+# the tests' (keep both lists in step).
+WORKFLOW_PACKAGES=(
+  snakemake
+  toppic
+  python3-scipy
 )
 
 # What the benchmarks in bench/ need besides: TopPIC and TopFD, the peers they
@@ -41,9 +53,10 @@ BENCH_PACKAGES=(
 case "${1:-}" in
   --tests) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
   --bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
+  --workflow) PACKAGES+=("${WORKFLOW_PACKAGES[@]}") ;;
   "") ;;
   *)
-    echo "usage: scripts/setup.sh [--tests | --bench]" >&2
+    echo "usage: scripts/setup.sh [--tests | --bench | --workflow]" >&2
     exit 2
     ;;
 esac

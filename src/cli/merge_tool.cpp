@@ -14,6 +14,7 @@
 #include "cli/output_folder.h"
 #include "cli/run_inputs.h"
 #include "cli/signal_cleanup.h"
+#include "cli/study_proteoforms.h"
 #include "common/file_set.h"
 #include "common/input_error.h"
 #include "confidence/search_confidence.h"
@@ -157,7 +158,10 @@ std::vector<std::string> mergeTargets(const MergeOptions& options, const MergedS
     for (const std::string& name : report::runFileNames(options.writeCandidates))
       targets.push_back((fs::path(runFolder(options, run)) / name).string());
   }
-  if (options.study) targets.push_back((fs::path(options.outputDir) / search::STUDY_FILE_NAME).string());
+  if (options.study) {
+    targets.push_back((fs::path(options.outputDir) / search::STUDY_FILE_NAME).string());
+    targets.push_back((fs::path(options.outputDir) / search::STUDY_PROTEOFORMS_FILE_NAME).string());
+  }
   return targets;
 }
 
@@ -225,6 +229,12 @@ int merge(const MergeOptions& options, int argc, const char* const* argv) {
   if (options.study) {
     set.add((fs::path(options.outputDir) / search::STUDY_FILE_NAME).string(),
             [text = study.str()](std::ostream& out) { out << text; });
+    std::vector<std::string> folders;
+    for (const MergedRun& run : merged->runs) folders.push_back(fs::path(runFolder(options, run)).filename().string());
+    set.add((fs::path(options.outputDir) / search::STUDY_PROTEOFORMS_FILE_NAME).string(),
+            [&, folders](std::ostream& out) {
+              search::writeStudyProteoformTable(merged->runs, folders, contexts.front(), out);
+            });
   }
   for (const std::string& old : output.oldResults) set.drop(old);
   const std::string problem = search::commitResults(set);

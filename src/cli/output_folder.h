@@ -19,6 +19,8 @@ namespace tessaline::search {
 
 // The summary of a study, beside its run folders.
 inline constexpr const char* STUDY_FILE_NAME = "study.tsv";
+// The proteoforms of the whole study, beside it.
+inline constexpr const char* STUDY_PROTEOFORMS_FILE_NAME = "proteoforms.tsv";
 
 struct OutputFolderCheck {
   int status = 0;       // 0: go on; 1: the files cannot be written there; 2: old results without --force

@@ -75,6 +75,11 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
   app.add_flag_callback(
       "--no-localization", [&options] { options.localization = false; },
       "report each shift on its range of residues, without the probability of each site (faster)");
+  app.add_option("--features", options.featuresPath,
+                     "TopFD's _ms2.feature file of the spectra: each spectrum's MS1 feature, its intensity and apex "
+                     "time (default: the one beside SPECTRA, run_ms2.feature for run_ms2.msalign, when present)")
+          ->check(nonEmptyName());
+  app.add_flag("--no-features", options.noFeatures, "read no feature file, not even the one beside SPECTRA");
   app.add_flag("-q,--quiet", options.quiet, "no progress on standard error");
   app.add_option("--blocks", options.blocksText,
                  "search only the spectra blocks FIRST-LAST of SPECTRA (counted from 1, BEGIN IONS to END IONS)");
@@ -100,6 +105,8 @@ ParsedCommandLine parseSearchCommandLine(int argc, const char* const* argv) {
       options.databasePath = std::exchange(options.spectraPath, std::string());
     }
     if (options.spectraPath.empty() && !options.prepareIndexOnly) throw CLI::RequiredError("SPECTRA");
+    if (options.noFeatures && !options.featuresPath.empty())
+      throw CLI::ValidationError("--no-features", "and --features FILE do not go together");
     if (options.databasePath.empty()) throw CLI::RequiredError("DATABASE");
     std::string unknown;
     const auto forms = parseNTermForms(options.settings.nTermFormsText, unknown);

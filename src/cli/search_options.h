@@ -25,6 +25,8 @@ struct SearchOptions {
   std::optional<double> eValue;  // an E-value cut-off instead of the FDR
   bool writeCandidates = false;
   bool localization = true;  // --no-localization: shifts on their ranges, unweighed
+  std::string featuresPath;  // --features; empty: TopFD's _ms2.feature beside the spectra, when there is one
+  bool noFeatures = false;   // --no-features
   bool quiet = false;
   bool force = false;  // old results in the folder may be replaced
   // A shard: only these blocks (BEGIN IONS .. END IONS) of the file, from 0,

@@ -17,6 +17,7 @@
 #include "cli/input_hints.h"
 #include "cli/output_folder.h"
 #include "cli/prepared_index.h"
+#include "cli/run_features.h"
 #include "cli/run_inputs.h"
 #include "cli/search_options.h"
 #include "cli/signal_cleanup.h"
@@ -78,6 +79,7 @@ struct RunInputs {
   PreparedDatabase database;
   std::optional<FragmentIndex> index;
   LoadedSpectra loaded;
+  RunFeatures features;
 };
 
 // The PTM file given, or the installed common set; empty after a message when
@@ -122,6 +124,13 @@ std::optional<RunInputs> readInputs(const SearchOptions& options) {
                         "key " + unknown.key + "= is not one msalign files hold; read past in " +
                             counted(unknown.blocks, "block", "blocks")));
   }
+  inputs.features =
+      attachFeatures(options.featuresPath, options.noFeatures, options.spectraPath, inputs.loaded.spectra);
+  if (!inputs.features.error.empty()) {
+    std::cerr << TOOL << ": " << inputs.features.error << '\n';
+    return std::nullopt;
+  }
+  for (const std::string& line : inputs.features.warnings) warn(line);
   if (inputs.database.targets == 0) {
     std::cerr << TOOL << ": " << options.databasePath << ": no protein to search\n";
     return std::nullopt;
@@ -216,6 +225,8 @@ void printSummary(const RunInputs& inputs, const CutOff& cutOff, const RunCounts
   const PreparedDatabase& database = inputs.database;
   std::cerr << TOOL << ": spectra: " << loaded.spectra.size() + loaded.skipped.size() << " read, "
             << loaded.skipped.size() << " skipped" << skippedKinds(loaded.skipped) << '\n';
+  if (!inputs.features.path.empty())
+    std::cerr << TOOL << ": features: " << featureSummary(inputs.features, loaded.spectra.size()) << '\n';
   std::cerr << TOOL << ": proteins: " << database.proteinsRead << " read, " << database.skippedProteins.size()
             << " skipped" << skippedKinds(database.skippedProteins);
   if (database.sameSequence > 0) std::cerr << ", " << database.sameSequence << " repeating an earlier sequence";

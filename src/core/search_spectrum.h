@@ -24,7 +24,11 @@ struct PrecursorDetails {
   std::string charge;     // PRECURSOR_CHARGE
   std::string mz;         // PRECURSOR_MZ
   std::string intensity;  // PRECURSOR_INTENSITY: its MS1 peak
-  std::string featureId;  // PRECURSOR_FEATURE_ID
+  std::string featureId;  // PRECURSOR_FEATURE_ID, or the feature file's Fraction_feature_ID
+  // From the feature file (TopFD's _ms2.feature) alone: the feature's
+  // intensity and the time of its apex, seconds.
+  std::string featureIntensity;
+  std::string featureApexTime;
 
   bool operator==(const PrecursorDetails&) const = default;
 };

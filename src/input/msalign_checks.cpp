@@ -111,7 +111,8 @@ std::string detailFault(std::string_view key, std::string_view text) {
   } else if (key == "PRECURSOR_MZ") {
     ok = readWholeDouble(text, number) && number > 0.0;
     rule = "a number above 0";
-  } else if (key == "PRECURSOR_INTENSITY" || key == "RETENTION_TIME") {
+  } else if (key == "PRECURSOR_INTENSITY" || key == "RETENTION_TIME" || key == "FEATURE_INTENSITY" ||
+             key == "FEATURE_APEX_TIME") {
     ok = readWholeDouble(text, number) && number >= 0.0;
     rule = "a number, 0 or more";
   } else {  // PRECURSOR_FEATURE_ID: an identifier, copied as it is

@@ -31,8 +31,9 @@ std::vector<PrecursorDetails> precursorDetailsOf(const msalign::Spectrum& block)
 
 // The fault of one detail's text, empty when it is fine: `key` names the
 // detail as the msalign file does (PRECURSOR_CHARGE, PRECURSOR_MZ,
-// PRECURSOR_INTENSITY, PRECURSOR_FEATURE_ID, RETENTION_TIME). The hits-file
-// reader checks what it reads back with the same rule.
+// PRECURSOR_INTENSITY, PRECURSOR_FEATURE_ID, RETENTION_TIME), or the feature
+// file's values (FEATURE_INTENSITY, FEATURE_APEX_TIME: numbers, 0 or more). The
+// hits-file reader checks what it reads back with the same rule.
 std::string detailFault(std::string_view key, std::string_view text);
 
 // Whether TopFD or FLASHDeconv write this key; others are read past with a

@@ -57,6 +57,14 @@ std::string spectrumDetailCells(const SearchSpectrum& spectrum, std::size_t prec
          '\t' + cell(spectrum.file);
 }
 
+// The MS1 feature of the precursor the hit explains, from the feature file:
+// its intensity and apex time.
+std::string featureCells(const SearchSpectrum& spectrum, std::size_t precursor) {
+  if (precursor >= spectrum.precursorDetails.size()) return "\t";
+  const PrecursorDetails& details = spectrum.precursorDetails[precursor];
+  return cell(details.featureIntensity) + '\t' + cell(details.featureApexTime);
+}
+
 }  // namespace
 
 std::vector<std::string> equivalentAccessions(const SpectrumResult& result, const std::vector<SearchProtein>& proteins) {
@@ -98,7 +106,7 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
          "\tprecursor_mass\tproteoform_mass\tprecursor_error_ppm\tmatched_fragments\tspecific_shifts"
          "\tgeneral_shifts\tn_term_form\tprecursor_isotope_shift\tdescription\tother_proteins\trandom_matches\tcut_"
          "masses\tretention_time\tprecursor_charge\tprecursor_mz\tpeaks\tprecursor_intensity\tfeature_id\tfile\tbest_target_e_value\tbest_decoy_e_value"
-         "\tactivation\tlocalization\n";
+         "\tactivation\tlocalization\tfeature_intensity\tfeature_apex_time\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!results[i].best) continue;
     const Identification& id = *results[i].best;
@@ -117,7 +125,7 @@ void writePrsmTable(const ResultContext& context, const std::vector<SpectrumResu
         << fixed(id.randomMatches, 3) << '\t' << id.cutMasses << '\t' << spectrumDetailCells(spectrum, id.precursor)
         << '\t' << optionalEValueText(results[i].bestTargetLog10EValue) << '\t'
         << optionalEValueText(results[i].bestDecoyLog10EValue) << '\t' << activationName(spectrum.activation) << '\t'
-        << cell(localizationText(id, protein, context.ptms)) << '\n';
+        << cell(localizationText(id, protein, context.ptms)) << '\t' << featureCells(spectrum, id.precursor) << '\n';
   }
 }
 

@@ -81,7 +81,8 @@ void writeSpectrum(std::ostream& out, const ShardSpectrum& entry) {
     const search::PrecursorDetails none;
     const search::PrecursorDetails& details = i < spectrum.precursorDetails.size() ? spectrum.precursorDetails[i] : none;
     writeLine(out, "precursor", numberText(spectrum.precursorMasses[i]), escapedField(details.charge),
-              escapedField(details.mz), escapedField(details.intensity), escapedField(details.featureId));
+              escapedField(details.mz), escapedField(details.intensity), escapedField(details.featureId),
+              escapedField(details.featureIntensity), escapedField(details.featureApexTime));
   }
   for (const Peak& peak : spectrum.peaks) writeLine(out, "peak", numberText(peak.mass), numberText(peak.intensity));
   writeLine(out, "result", numberText(result.stats.fills), numberText(result.stats.tooLarge),
@@ -348,10 +349,11 @@ class HitsReader {
     if (!activation || fields_[9] != search::activationName(*activation)) failField(9, "activation");
     spectrum.activation = *activation;
     for (std::size_t i = 0; i < precursors; ++i) {
-      expectLine("precursor", 5);
+      expectLine("precursor", 7);
       spectrum.precursorMasses.push_back(mass(1, "mass"));
       spectrum.precursorDetails.push_back({detail(2, "PRECURSOR_CHARGE"), detail(3, "PRECURSOR_MZ"),
-                                           detail(4, "PRECURSOR_INTENSITY"), detail(5, "PRECURSOR_FEATURE_ID")});
+                                           detail(4, "PRECURSOR_INTENSITY"), detail(5, "PRECURSOR_FEATURE_ID"),
+                                           detail(6, "FEATURE_INTENSITY"), detail(7, "FEATURE_APEX_TIME")});
     }
     for (std::size_t i = 0; i < peaks; ++i) {
       expectLine("peak", 2);

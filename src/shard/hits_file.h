@@ -17,7 +17,9 @@
 //   skipped     1  scan_7  40  no peaks  without peaks
 //   spectrum    0  0  scan_6  6  1  2  run.mzML  61.67   (block, order, id, scans, precursors, peaks,
 //                                                         file, retention time)
-//   precursor   11301.4  8  1413.7  1.2e7  67     (mass, charge, m/z, intensity, feature ID)
+//   precursor   11301.4  8  1413.7  1.2e7  67  4.4e8  94
+//                                                (mass, charge, m/z, intensity, feature ID, feature
+//                                                 intensity, feature apex time)
 //   peak        1201.6  1500.5                   (mass, intensity)
 //   peak        2402.2  900
 //   result      12  0  1  1  <problem>  -9.2  -1.5  4,17

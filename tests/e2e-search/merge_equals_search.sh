@@ -66,6 +66,9 @@ check several-precursors "$cases/search-several-precursors/two.msalign" "$cases/
 check mixed-activations "$cases/search-mixed-activations/mixed.msalign" "$cases/data/mini.fasta" "" "" "1-3 4-8"
 check activation-set "$cases/search-mixed-activations/mixed.msalign" "$cases/data/mini.fasta" "--activation ETHCD" "" \
   "1-5 6-8"
+# TopFD's feature file beside the spectra: each shard reads it, the merge
+# carries the features from the hits.
+check features "$cases/search-features/wt1_ms2.msalign" "$cases/search-features/wt1.fasta" "" "" "1-10 11-21"
 
 if [ "$failed" -ne 0 ]; then exit 1; fi
 echo "merge equals search: every cut of every run merged to the same files"

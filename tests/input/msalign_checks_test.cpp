@@ -93,9 +93,9 @@ TEST(PrecursorDetailsOf, OneItemPerPrecursorInTheFilesOrder) {
       "PRECURSOR_MZ=501.0:671.2022\nPRECURSOR_CHARGE=10:17\nPRECURSOR_MASS=5000:11393.3137\n"
       "PRECURSOR_INTENSITY=1.0:8539654.63\nPRECURSOR_FEATURE_ID=67\n"));
   ASSERT_EQ(details.size(), 2u);
-  EXPECT_EQ(details[0], (PrecursorDetails{"10", "501.0", "1.0", ""}));
+  EXPECT_EQ(details[0], (PrecursorDetails{"10", "501.0", "1.0", "", "", ""}));
   // One feature ID for two precursors: whose it is cannot be told, so neither gets it.
-  EXPECT_EQ(details[1], (PrecursorDetails{"17", "671.2022", "8539654.63", ""}));
+  EXPECT_EQ(details[1], (PrecursorDetails{"17", "671.2022", "8539654.63", "", "", ""}));
 }
 
 TEST(SearchPeaksOf, SortsAndMergesAMassWrittenOncePerCharge) {

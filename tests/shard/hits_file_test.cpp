@@ -70,7 +70,8 @@ HitsFile awkwardHits() {
   identified.spectrum.retentionTime = "3600.125";
   identified.spectrum.activation = search::Activation::ETHCD;
   identified.spectrum.precursorMasses = {11301.473829105731, 0.1 + 0.2, 200'000.0};
-  identified.spectrum.precursorDetails = {{"17", "665.8", "8.5e6", "67"}, {}, {"1", "0.5", "0", "f-2"}};
+  identified.spectrum.precursorDetails = {
+      {"17", "665.8", "8.5e6", "67", "4.4e8", "94.5"}, {}, {"1", "0.5", "0", "f-2", "", ""}};
   identified.spectrum.peaks = {{std::numeric_limits<double>::denorm_min(), 0.1f},
                                {2.2250738585072014e-308, std::numeric_limits<float>::denorm_min()},
                                {1.0 / 3.0, std::nextafter(1.0f, 2.0f)},
@@ -281,7 +282,7 @@ HitsFile smallHits() {
   first.spectrum.file = "run.mzML";
   first.spectrum.retentionTime = "61.67";
   first.spectrum.activation = search::Activation::HCD;
-  first.spectrum.precursorDetails = {{"8", "126.07", "1.2e7", "67"}};
+  first.spectrum.precursorDetails = {{"8", "126.07", "1.2e7", "67", "3.5e8", "61"}};
   first.spectrum.peaks = {{100.25, 0.1f}, {200.5, 7.0f}};
   first.result.stats = {3, 1};
   first.result.candidates = {{7, 12}};
@@ -324,7 +325,7 @@ const std::vector<std::string> SMALL_LINES = {
     joined({"blocks", "4", "7", "9"}),                                                        // 7
     joined({"skipped", "5", "scan\\t2", "12", "no peaks", "without peaks"}),                  // 8
     joined({"spectrum", "4", "0", "scan_1", "1", "1", "2", "run.mzML", "61.67", "HCD"}),      // 9
-    joined({"precursor", "1000.5", "8", "126.07", "1.2e7", "67"}),                            // 10
+    joined({"precursor", "1000.5", "8", "126.07", "1.2e7", "67", "3.5e8", "61"}),             // 10
     joined({"peak", "100.25", "0.1"}),                                                        // 11
     joined({"peak", "200.5", "7"}),                                                           // 12
     joined({"result", "3", "1", "1", "1", "", "-3.5", "-1.25", "3,12"}),                      // 13
@@ -334,7 +335,7 @@ const std::vector<std::string> SMALL_LINES = {
     joined({"shift", "3", "4", "15.994915", "known", "2,5"}),  // 16
     joined({"fragment", "1", "y", "3", "200.49"}),             // 17
     joined({"spectrum", "6", "1", "scan_3", "3", "1", "1", "run.mzML", "", "ETD"}),  // 18
-    joined({"precursor", "500", "", "", "", ""}),                             // 19
+    joined({"precursor", "500", "", "", "", "", "", ""}),      // 19
     joined({"peak", "50", "1"}),                               // 20
     joined({"result", "0", "0", "0", "0", "no candidate", "", "", ""}),  // 21
     joined({"end", "1", "2"}),                                 // 22
@@ -482,10 +483,14 @@ TEST(HitsFile, AValueNoSearchWritesIsNamedWithItsLine) {
       {"a shift outside its hit", [](auto& l) { l[15] = "shift\t3\t12\t15.99\tknown\t2"; }, 16,
        "shift on residues 3-12 outside its hit's 2-9"},
       {"a fragment past its hit's cuts", [](auto& l) { l[16] = "fragment\t1\tz\t9\t200.49"; }, 17, "position '9'"},
-      {"a precursor of 1e308 Da", [](auto& l) { l[9] = "precursor\t1e308\t8\t126.07\t1.2e7\t67"; }, 10,
+      {"a precursor of 1e308 Da", [](auto& l) { l[9] = "precursor\t1e308\t8\t126.07\t1.2e7\t67\t3.5e8\t61"; }, 10,
        "mass '1e308'"},
-      {"a charge that is not whole", [](auto& l) { l[9] = "precursor\t1000.5\t8.5\t126.07\t1.2e7\t67"; }, 10,
+      {"a charge that is not whole", [](auto& l) { l[9] = "precursor\t1000.5\t8.5\t126.07\t1.2e7\t67\t3.5e8\t61"; }, 10,
        "PRECURSOR_CHARGE '8.5'"},
+      {"a feature intensity that is not a number",
+       [](auto& l) { l[9] = "precursor\t1000.5\t8\t126.07\t1.2e7\t67\tlots\t61"; }, 10, "FEATURE_INTENSITY 'lots'"},
+      {"a precursor line of the format before features",
+       [](auto& l) { l[9] = "precursor\t1000.5\t8\t126.07\t1.2e7\t67"; }, 10, "5 fields after the keyword, expected 7"},
       {"a peak of 0 Da", [](auto& l) { l[10] = "peak\t0\t0.1"; }, 11, "mass '0'"},
       {"a negative intensity", [](auto& l) { l[10] = "peak\t100.25\t-1"; }, 11, "intensity '-1'"},
       {"peaks out of order", [](auto& l) { l[11] = "peak\t90\t7"; }, 12, "mass (not ascending) '90'"},

@@ -29,7 +29,7 @@ struct SmallRun {
   SmallRun() {
     spectra.resize(3);
     spectra[0] = {0, "7", "1164", {800.4}, {{200.1, 10.0f}, {301.12346, 2.5f}, {500.3, 100.0f}}, "run.mzML", "61.67",
-                  {{"8", "101.06", "3e5", "67"}}};
+                  {{"8", "101.06", "3e5", "67", "", ""}}};
     spectra[1] = {1, "8", "", {900.0}, {{100.0, 1.0f}}, "run.mzML", "", {}, search::Activation::HCD};
     spectra[2] = {2, "9", "1170", {1000.0}, {}, "run.mzML", "", {}};
     proteins.resize(2);

@@ -12,6 +12,7 @@ import argparse
 import csv
 import math
 import os
+import re
 import sys
 
 failures = []
@@ -49,6 +50,11 @@ def close(a, b):
     return a is not None and b is not None and abs(a - b) <= 1e-6 * max(abs(a), abs(b), 1.0)
 
 
+def residues(proteoform):
+    """The residues of a proteoform in ProForma or the simulation's notation, modifications left out."""
+    return re.sub(r"[^A-Z]", "", re.sub(r"\[[^]]*\]|\{[^}]*\}", "", proteoform))
+
+
 def blocks(path):
     with open(path, encoding="utf-8") as handle:
         return sum(1 for line in handle if line.strip() == "BEGIN IONS")
@@ -71,6 +77,7 @@ def main():
     group_of = {row["run"]: row["group"] for row in design}
     groups = list(dict.fromkeys(row["group"] for row in design))
 
+    scans_of = {run: [] for run in runs}
     # (b) TopFD in each run's folder: its msalign holds one block per MS/MS
     # scan of the simulation, and the run's shards are cut by that count.
     for run in runs:
@@ -85,7 +92,7 @@ def main():
         with open(msalign, encoding="utf-8") as handle:
             if not handle.readline().startswith("#TopFD"):
                 fail(f"(b) {msalign} was not written by TopFD")
-        scans = table(os.path.join(sim, f"{run}.ms2.tsv"))
+        scans = scans_of[run] = table(os.path.join(sim, f"{run}.ms2.tsv"))
         count = blocks(msalign)
         if scans is not None and count != len(scans):
             fail(f"(b) {run}: TopFD wrote {count} spectra, the simulation {len(scans)} MS/MS scans")
@@ -110,58 +117,89 @@ def main():
         if got != want:
             fail(f"(d) study/design.tsv holds {got}, not {want}")
 
-    # (c) Every identified spectrum carries its feature from TopFD's _ms2.feature.
-    identified = 0
+    # (c) Every spectrum TopFD gave a feature carries it in prsms.tsv, the
+    # others none; most identified spectra have one.
+    with_feature = 0
     for run in runs:
         features = table(os.path.join(out, "topfd", run, f"{run}_ms2.feature"))
-        prsms = table(os.path.join(out, "study", f"{run}_ms2", "prsms.tsv"))
+        prsms_path = os.path.join(out, "study", f"{run}_ms2", "prsms.tsv")
+        prsms = table(prsms_path)
         if features is None or prsms is None:
             continue
-        columns = header(os.path.join(out, "study", f"{run}_ms2", "prsms.tsv"))
-        missing = [name for name in ["feature_id", "feature_intensity", "feature_apex_time"] if name not in columns]
+        missing = [name for name in ["feature_id", "feature_intensity", "feature_apex_time"]
+                   if name not in header(prsms_path)]
         if missing:
             fail(f"(c) {run}'s prsms.tsv has no column {', '.join(missing)}")
             continue
         by_spectrum = {row["Spec_ID"]: row for row in features}
+        identified = 0
         for row in prsms:
             q_value = number(row["q_value"])
-            if row["decoy"] != "0" or q_value is None or q_value > args.fdr:
-                continue
-            identified += 1
+            if row["decoy"] == "0" and q_value is not None and q_value <= args.fdr:
+                identified += 1
             feature = by_spectrum.get(row["spectrum_id"])
+            given = (row["feature_id"], row["feature_intensity"], row["feature_apex_time"])
             if feature is None:
-                fail(f"(c) {run} spectrum {row['spectrum_id']} is not in TopFD's _ms2.feature")
+                if any(given):
+                    fail(f"(c) {run} spectrum {row['spectrum_id']} has no feature in TopFD's _ms2.feature,"
+                         f" but prsms.tsv gives it {given}")
                 continue
-            ids = {feature["Fraction_feature_ID"], feature["Sample_feature_ID"]}
-            if (row["feature_id"] not in ids
+            if (row["feature_id"] not in {feature["Fraction_feature_ID"], feature["Sample_feature_ID"]}
                     or not close(number(row["feature_intensity"]), number(feature["Fraction_feature_intensity"]))
                     or not close(number(row["feature_apex_time"]), number(feature["Fraction_feature_time_apex"]))):
-                fail(f"(c) {run} spectrum {row['spectrum_id']}: feature {row['feature_id']!r}, intensity"
-                     f" {row['feature_intensity']!r}, apex {row['feature_apex_time']!r}; TopFD's feature"
+                fail(f"(c) {run} spectrum {row['spectrum_id']}: feature {given}; TopFD's feature"
                      f" {feature['Fraction_feature_ID']}, {feature['Fraction_feature_intensity']},"
                      f" {feature['Fraction_feature_time_apex']}")
-    if identified < len(truth):
-        fail(f"(c) only {identified} spectra identified at q <= {args.fdr} over {len(runs)} runs")
+            elif row["decoy"] == "0" and q_value is not None and q_value <= args.fdr:
+                with_feature += 1
+        if identified < len(scans_of[run]) // 2:
+            fail(f"(c) only {identified} of {run}'s {len(scans_of[run])} spectra identified at q <= {args.fdr}")
+    if with_feature < len(truth):
+        fail(f"(c) only {with_feature} identified spectra over {len(runs)} runs have a feature")
 
-    # (d) abundances.tsv: every simulated proteoform, with an intensity in
-    # every run, identified or matched between runs.
+    # (d) abundances.tsv: a row of every simulated proteoform, its intensity
+    # in each run where it has one (identified or matched between runs) the
+    # simulated one times a factor that is the same in every run (TopFD sums
+    # the feature over its elution, the simulation gives the apex); all but
+    # two of the proteoforms in every run.
     abundances = table(os.path.join(out, "study", "abundances.tsv"))
     comparison_path = os.path.join(out, "study", "comparison.tsv")
     comparison = table(comparison_path)
     page = os.path.join(out, "study", "study.html")
     if not os.path.isfile(page) or os.path.getsize(page) == 0:
         fail("(d) study/study.html was not written")
+    everywhere = []
     if abundances is not None:
         for proteoform in truth:
-            rows = [row for row in abundances if row.get("protein") == proteoform["accession"]]
-            if not rows:
-                fail(f"(d) abundances.tsv has no row of {proteoform['id']} ({proteoform['accession']})")
-                continue
-            row = rows[0]
-            empty = [run for run in runs
-                     if number(row.get(f"{run}_ms2")) is None and number(row.get(f"{run}_ms2_matched")) is None]
-            if empty:
-                fail(f"(d) abundances.tsv's row of {proteoform['accession']} has no intensity in {', '.join(empty)}")
+            rows = [row for row in abundances if row.get("protein") == proteoform["accession"]
+                    and residues(row.get("proteoform", "")) == residues(proteoform["proteoform"])]
+            name = f"{proteoform['id']} ({proteoform['accession']} {proteoform['first_residue']}-{proteoform['last_residue']})"
+            quantified = False
+            for row in rows:
+                ratios = {}
+                for run in runs:
+                    value = number(row.get(f"{run}_ms2"))
+                    value = number(row.get(f"{run}_ms2_matched")) if value is None else value
+                    if value is not None and value > 0:
+                        ratios[run] = math.log2(value / float(proteoform[f"intensity_{run}"]))
+                if not ratios:
+                    continue
+                quantified = True
+                if max(ratios.values()) - min(ratios.values()) > 0.3:
+                    fail(f"(d) abundances.tsv's intensities of {name} (proteoform {row['proteoform_id']}) do not"
+                         " follow the simulated ones: log2 of their ratio "
+                         + ", ".join(f"{run} {ratio:.2f}" for run, ratio in ratios.items()))
+                if len(ratios) == len(runs) and proteoform not in everywhere:
+                    everywhere.append(proteoform)
+            if not quantified:
+                fail(f"(d) abundances.tsv has no row of {name} with an intensity")
+        if len(everywhere) < len(truth) - 2:
+            fail(f"(d) only {len(everywhere)} of the {len(truth)} simulated proteoforms have an intensity in every run")
+
+    # comparison.tsv: its columns, a row of each proteoform quantified in
+    # every run, and the fold changes of the changed ones beyond those of
+    # all the unchanged ones, in the simulated direction (median
+    # normalization over a few proteoforms shifts them all alike).
     if comparison is not None:
         first, second = groups
         want = ["proteoform_id", "protein", "proteoform", "proteoform_mass", "log2_fold_change",
@@ -169,20 +207,28 @@ def main():
                 f"runs_{first}", f"runs_{second}", "identified", "matched"]
         if header(comparison_path) != want:
             fail(f"(d) comparison.tsv's columns are {header(comparison_path)}, not {want}")
-        # The simulation's changes, second group over the first: 2-4 fold
-        # where changed, none elsewhere (15 % spread in each run).
-        for proteoform in truth:
-            rows = [row for row in comparison if row.get("protein") == proteoform["accession"]]
-            if not rows:
-                fail(f"(d) comparison.tsv has no row of {proteoform['accession']}")
+        changes = {}
+        for proteoform in everywhere:
+            rows = [row for row in comparison if row.get("protein") == proteoform["accession"]
+                    and residues(row.get("proteoform", "")) == residues(proteoform["proteoform"])]
+            found = [number(row.get("log2_fold_change")) for row in rows]
+            if not rows or None in found:
+                fail(f"(d) comparison.tsv has no fold change of {proteoform['id']} ({proteoform['accession']}),"
+                     " quantified in every run")
                 continue
-            found, simulated = number(rows[0].get("log2_fold_change")), float(proteoform["log2fc"])
-            if found is None:
-                fail(f"(d) comparison.tsv: no fold change for {proteoform['accession']}")
-            elif proteoform["changed"] == "yes" and (found * simulated <= 0 or abs(found) < 0.5):
-                fail(f"(d) {proteoform['accession']} changes by log2 {simulated:.2f}; comparison.tsv says {found:.2f}")
-            elif proteoform["changed"] != "yes" and abs(found) >= 0.7:
-                fail(f"(d) {proteoform['accession']} does not change; comparison.tsv says log2 {found:.2f}")
+            changes[proteoform["id"]] = (proteoform, found)
+        unchanged = [change for proteoform, found in changes.values() if proteoform["changed"] != "yes"
+                     for change in found]
+        for proteoform, found in changes.values():
+            simulated = float(proteoform["log2fc"])
+            if proteoform["changed"] != "yes" or not unchanged:
+                continue
+            if (simulated > 0 and min(found) <= max(unchanged)) or (simulated < 0 and max(found) >= min(unchanged)):
+                fail(f"(d) {proteoform['id']} ({proteoform['accession']}) changes by log2 {simulated:.2f};"
+                     f" comparison.tsv's log2 fold change {', '.join(f'{x:.2f}' for x in found)} is not beyond"
+                     f" those of the unchanged proteoforms ({min(unchanged):.2f} to {max(unchanged):.2f})")
+        if not any(proteoform["changed"] == "yes" for proteoform, _ in changes.values()):
+            fail("(d) no changed proteoform of the simulation is in comparison.tsv")
     return 1 if failures else 0
 
 

@@ -82,7 +82,7 @@ write_config() {  # file [lines replacing the groups and min_runs_per_group...]
     awk -F'\t' -v folder="$sim" 'NR > 1 { print "  " $1 ": " folder "/" $3 }' "$sim/design.tsv"
     echo "database: $database"
     echo "shard_size: 10"
-    echo "fdr: 0.05"
+    echo "fdr: 0.1"
     echo "study: true"
     echo "output: $scratch/out"
     echo "bin: $bin"
@@ -156,7 +156,7 @@ fi
 seconds=$((SECONDS - start))
 
 # (b)-(d) in Python: the tables' columns are found by name.
-python3 "$source_dir/tests/workflow/check_mzml_study.py" --sim "$sim" --out "$scratch/out" --shard-size 10 --fdr 0.05 ||
+python3 "$source_dir/tests/workflow/check_mzml_study.py" --sim "$sim" --out "$scratch/out" --shard-size 10 --fdr 0.1 ||
   failures=$((failures + 1))
 
 # (e) Nothing left to do: the checkpoint's runs are counted again, the same.

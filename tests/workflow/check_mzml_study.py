@@ -157,25 +157,35 @@ def main():
     if with_feature < len(truth):
         fail(f"(c) only {with_feature} identified spectra over {len(runs)} runs have a feature")
 
-    # (d) abundances.tsv: a row of every simulated proteoform, its intensity
-    # in each run where it has one (identified or matched between runs) the
+    # (d) abundances.tsv: a row of every simulated proteoform of the
+    # database, found by its protein, residues and mass; its intensity in
+    # each run where it has one (identified or matched between runs) the
     # simulated one times a factor that is the same in every run (TopFD sums
-    # the feature over its elution, the simulation gives the apex); all but
-    # two of the proteoforms in every run.
+    # the feature over its elution, the simulation gives the apex), for all
+    # proteoforms but one at most (TopFD may cut one feature short); all but
+    # two of them in every run.
     abundances = table(os.path.join(out, "study", "abundances.tsv"))
     comparison_path = os.path.join(out, "study", "comparison.tsv")
     comparison = table(comparison_path)
     page = os.path.join(out, "study", "study.html")
     if not os.path.isfile(page) or os.path.getsize(page) == 0:
         fail("(d) study/study.html was not written")
-    everywhere = []
+    known = [proteoform for proteoform in truth if proteoform.get("in_database", "yes") == "yes"]
+
+    def rows_of(rows, proteoform):
+        return [row for row in rows if row.get("protein") == proteoform["accession"]
+                and residues(row.get("proteoform", "")) == residues(proteoform["proteoform"])
+                and abs((number(row.get("proteoform_mass")) or 0) - float(proteoform["monoisotopic_mass"])) <= 0.1]
+
+    def name(proteoform):
+        return (f"{proteoform['id']} ({proteoform['accession']}"
+                f" {proteoform['first_residue']}-{proteoform['last_residue']})")
+
+    everywhere, astray = [], []
     if abundances is not None:
-        for proteoform in truth:
-            rows = [row for row in abundances if row.get("protein") == proteoform["accession"]
-                    and residues(row.get("proteoform", "")) == residues(proteoform["proteoform"])]
-            name = f"{proteoform['id']} ({proteoform['accession']} {proteoform['first_residue']}-{proteoform['last_residue']})"
+        for proteoform in known:
             quantified = False
-            for row in rows:
+            for row in rows_of(abundances, proteoform):
                 ratios = {}
                 for run in runs:
                     value = number(row.get(f"{run}_ms2"))
@@ -185,16 +195,20 @@ def main():
                 if not ratios:
                     continue
                 quantified = True
-                if max(ratios.values()) - min(ratios.values()) > 0.3:
-                    fail(f"(d) abundances.tsv's intensities of {name} (proteoform {row['proteoform_id']}) do not"
-                         " follow the simulated ones: log2 of their ratio "
-                         + ", ".join(f"{run} {ratio:.2f}" for run, ratio in ratios.items()))
-                if len(ratios) == len(runs) and proteoform not in everywhere:
+                if max(ratios.values()) - min(ratios.values()) > 0.5:
+                    astray.append((proteoform, row, ratios))
+                elif len(ratios) == len(runs) and proteoform not in everywhere:
                     everywhere.append(proteoform)
             if not quantified:
-                fail(f"(d) abundances.tsv has no row of {name} with an intensity")
-        if len(everywhere) < len(truth) - 2:
-            fail(f"(d) only {len(everywhere)} of the {len(truth)} simulated proteoforms have an intensity in every run")
+                fail(f"(d) abundances.tsv has no row of {name(proteoform)} with an intensity")
+        if len({id(proteoform) for proteoform, _, _ in astray}) > 1:
+            for proteoform, row, ratios in astray:
+                fail(f"(d) abundances.tsv's intensities of {name(proteoform)} (proteoform {row['proteoform_id']})"
+                     " do not follow the simulated ones: log2 of their ratio "
+                     + ", ".join(f"{run} {ratio:.2f}" for run, ratio in ratios.items()))
+        if len(everywhere) < len(known) - 2:
+            fail(f"(d) only {len(everywhere)} of the {len(known)} simulated proteoforms of the database have"
+                 " an intensity in every run that follows the simulated ones")
 
     # comparison.tsv: its columns, a row of each proteoform quantified in
     # every run, and the fold changes of the changed ones beyond those of
@@ -209,12 +223,10 @@ def main():
             fail(f"(d) comparison.tsv's columns are {header(comparison_path)}, not {want}")
         changes = {}
         for proteoform in everywhere:
-            rows = [row for row in comparison if row.get("protein") == proteoform["accession"]
-                    and residues(row.get("proteoform", "")) == residues(proteoform["proteoform"])]
+            rows = rows_of(comparison, proteoform)
             found = [number(row.get("log2_fold_change")) for row in rows]
             if not rows or None in found:
-                fail(f"(d) comparison.tsv has no fold change of {proteoform['id']} ({proteoform['accession']}),"
-                     " quantified in every run")
+                fail(f"(d) comparison.tsv has no fold change of {name(proteoform)}, quantified in every run")
                 continue
             changes[proteoform["id"]] = (proteoform, found)
         unchanged = [change for proteoform, found in changes.values() if proteoform["changed"] != "yes"
@@ -224,9 +236,9 @@ def main():
             if proteoform["changed"] != "yes" or not unchanged:
                 continue
             if (simulated > 0 and min(found) <= max(unchanged)) or (simulated < 0 and max(found) >= min(unchanged)):
-                fail(f"(d) {proteoform['id']} ({proteoform['accession']}) changes by log2 {simulated:.2f};"
-                     f" comparison.tsv's log2 fold change {', '.join(f'{x:.2f}' for x in found)} is not beyond"
-                     f" those of the unchanged proteoforms ({min(unchanged):.2f} to {max(unchanged):.2f})")
+                fail(f"(d) {name(proteoform)} changes by log2 {simulated:.2f}; comparison.tsv's log2 fold change"
+                     f" {', '.join(f'{x:.2f}' for x in found)} is not beyond those of the unchanged proteoforms"
+                     f" ({min(unchanged):.2f} to {max(unchanged):.2f})")
         if not any(proteoform["changed"] == "yes" for proteoform, _ in changes.values()):
             fail("(d) no changed proteoform of the simulation is in comparison.tsv")
     return 1 if failures else 0

@@ -103,9 +103,13 @@ void MonoAlignment::fillTable(int maxGeneral, int maxSpecific, int numForms, con
     for (const PtmCombination& combination : combinations) inputs.numPtms.push_back(combination.numPtms);
     inputs.startLimit = combinationStartLimits(maxSpecific);
     inputs.hasCombinations = hasCombinations && maxSpecific >= 1;
-    // A block of combination predecessors takes at most an eighth of the table's
-    // memory, and never more than 32 MiB.
-    inputs.sweepBlockBytes = std::min<std::uint64_t>(tableBytes / 8, std::uint64_t{32} << 20);
+    // A block of combination predecessors takes at most the table's memory,
+    // and never more than 32 MiB. Each block costs a walk of every node per
+    // combination mass, so few large blocks are faster than many small ones:
+    // with blocks of an eighth of the table (some 17 blocks an alignment) the
+    // walks took a fifth of a search's instructions, and a search of 80
+    // spectra of an ETD and HCD run 12 % more time than with one or two.
+    inputs.sweepBlockBytes = std::min<std::uint64_t>(tableBytes, std::uint64_t{32} << 20);
     inputs.predecessors = &predecessors;
     tableD.allocate(maxGeneral + 1, maxSpecific + 1, static_cast<int>(C), static_cast<int>(positions), numForms,
                     packed, cutMasses, prefix);

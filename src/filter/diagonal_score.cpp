@@ -27,28 +27,41 @@ int staircaseScore(const std::vector<double>& prefix, const std::vector<CutCandi
   std::sort(points.begin(), points.end());
   const std::size_t D = offsets.size();
   const auto K = static_cast<std::size_t>(std::max(0, settings.maxSteps));
+  // best[k][d]: the most cuts a path of k steps ending on diagonal d explains
+  // so far. Before each position a path may step to any diagonal, which
+  // lifts a whole level to the best of the level below less the step cost:
+  // kept as one floor per level (a diagonal's value is the larger of its own
+  // and its level's floor) with each level's best, so that a position costs
+  // the levels, not the levels times the diagonals.
   std::vector<int>& best = scratch.best;
   // A path not yet started scores far below any other.
   constexpr int UNREACHED = -1000000;
-  best.assign((K + 1) * D, settings.fromFirst ? UNREACHED : 0);
-  if (settings.fromFirst) best[0] = 0;
+  const int start = settings.fromFirst ? UNREACHED : 0;
+  best.assign((K + 1) * D, start);
+  std::vector<int>& floor = scratch.floor;
+  std::vector<int>& levelBest = scratch.levelBest;
+  floor.assign(K + 1, UNREACHED);
+  levelBest.assign(K + 1, start);
+  if (settings.fromFirst) best[0] = levelBest[0] = 0;
   std::uint64_t position = 0;
   for (const std::uint64_t point : points) {
     const std::uint64_t at = point >> 32;
     const std::size_t d = point & 0xffffffffu;
     if (at != position) {
-      // Before this position the path may step to any diagonal.
       for (std::size_t k = K; k >= 1; --k) {
-        const int* from = &best[(k - 1) * D];
-        const int stepped = *std::max_element(from, from + D) - settings.stepCost;
-        int* to = &best[k * D];
-        for (std::size_t e = 0; e < D; ++e) to[e] = std::max(to[e], stepped);
+        floor[k] = std::max(floor[k], std::max(levelBest[k - 1], floor[k - 1]) - settings.stepCost);
       }
       position = at;
     }
-    for (std::size_t k = 0; k <= K; ++k) ++best[k * D + d];
+    for (std::size_t k = 0; k <= K; ++k) {
+      int& value = best[k * D + d];
+      value = std::max(value, floor[k]) + 1;
+      levelBest[k] = std::max(levelBest[k], value);
+    }
   }
-  return std::max(0, *std::max_element(best.begin(), best.end()));
+  int score = 0;
+  for (std::size_t k = 0; k <= K; ++k) score = std::max({score, levelBest[k], floor[k]});
+  return score;
 }
 
 }  // namespace tessaline::search

@@ -17,6 +17,8 @@ namespace tessaline::search {
 struct DiagonalScratch {
   std::vector<std::uint64_t> points;  // position << 32 | diagonal
   std::vector<int> best;
+  std::vector<int> floor;      // per level
+  std::vector<int> levelBest;  // per level
 };
 
 struct StaircaseSettings {

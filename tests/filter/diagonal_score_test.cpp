@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "filter/diagonal_score.h"
 #include "input/search_inputs.h"
@@ -77,6 +78,65 @@ TEST(DiagonalScore, ToleranceBoundariesAndEmptyInputs) {
   for (const Case& c : cases) EXPECT_EQ(staircaseScore(P, c.cuts, {0.0}, settings, scratch), c.expected) << c.name;
   EXPECT_EQ(staircaseScore(P, {peakCandidate(P[2], 0.01)}, {}, settings, scratch), 0);
   EXPECT_EQ(staircaseScore({0.0, 57.02}, {peakCandidate(57.02, 0.01)}, {0.0}, settings, scratch), 0);
+}
+
+// The score written plainly: each cut read on each diagonal at the first
+// position inside its window; then before each position every level lifted,
+// diagonal by diagonal, to the best of the level below less the step cost,
+// and each point adding one on every level.
+int plainStaircase(const std::vector<double>& prefix, const std::vector<CutCandidate>& cuts,
+                   const std::vector<double>& offsets, const StaircaseSettings& settings) {
+  std::vector<std::pair<std::size_t, std::size_t>> points;
+  for (std::size_t d = 0; d < offsets.size(); ++d) {
+    for (const CutCandidate& cut : cuts) {
+      const double low = cut.cutMass - cut.tolerance - offsets[d];
+      const double high = cut.cutMass + cut.tolerance - offsets[d];
+      std::size_t p = 1;
+      while (p + 1 < prefix.size() && prefix[p] < low) ++p;
+      if (p + 1 < prefix.size() && prefix[p] <= high) points.push_back({p, d});
+    }
+  }
+  std::sort(points.begin(), points.end());
+  const auto K = static_cast<std::size_t>(settings.maxSteps);
+  std::vector<std::vector<int>> best(K + 1, std::vector<int>(offsets.size(), settings.fromFirst ? -1000000 : 0));
+  if (settings.fromFirst) best[0][0] = 0;
+  std::size_t position = 0;
+  for (const auto& [at, d] : points) {
+    if (at != position) {
+      for (std::size_t k = K; k >= 1; --k) {
+        const int stepped = *std::max_element(best[k - 1].begin(), best[k - 1].end()) - settings.stepCost;
+        for (int& value : best[k]) value = std::max(value, stepped);
+      }
+      position = at;
+    }
+    for (std::size_t k = 0; k <= K; ++k) ++best[k][d];
+  }
+  int score = 0;
+  for (const std::vector<int>& level : best) score = std::max(score, *std::max_element(level.begin(), level.end()));
+  return score;
+}
+
+TEST(DiagonalScore, RandomSpectraScoreAsThePlainDynamicProgramme) {
+  const std::vector<double> P = prefixMassesOf("SAQWEPTVKFRDHMYLNIGCSAQWEPTVKF", searchConfig({}));
+  const std::vector<double> offsets = {0.0, -131.04, 42.01, 80.0, 160.5, -17.03};
+  std::mt19937 random(20270103);
+  DiagonalScratch scratch;
+  for (int trial = 0; trial < 300; ++trial) {
+    // Cuts on random diagonals at random positions, some twice; some fall on
+    // other diagonals' positions too.
+    std::vector<CutCandidate> cuts;
+    const int count = static_cast<int>(random() % 25);
+    for (int i = 0; i < count; ++i) {
+      const std::size_t at = 1 + random() % (P.size() - 2);
+      cuts.push_back(peakCandidate(P[at] + offsets[random() % offsets.size()], 0.01));
+    }
+    std::sort(cuts.begin(), cuts.end(),
+              [](const CutCandidate& a, const CutCandidate& b) { return a.cutMass < b.cutMass; });
+    const StaircaseSettings settings{static_cast<int>(random() % 4), static_cast<int>(random() % 3),
+                                     random() % 2 == 0};
+    ASSERT_EQ(staircaseScore(P, cuts, offsets, settings, scratch), plainStaircase(P, cuts, offsets, settings))
+        << "trial " << trial;
+  }
 }
 
 }  // namespace

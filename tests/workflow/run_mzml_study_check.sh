@@ -14,7 +14,8 @@
 #       simulated proteoform, comparison.tsv its columns and the changed
 #       proteoforms' fold changes in the simulated direction, and study.html
 #       is written;
-#   (e) a second snakemake finds nothing to do.
+#   (e) a second snakemake finds nothing to do, and (f) after one mzML file
+#       changes, one redoes that run's TopFD and what follows from it only.
 #
 #   run_mzml_study_check.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
 #
@@ -165,6 +166,22 @@ if ! run_snakemake "$scratch/config.yaml" "$scratch/again.log" --cores 4; then
   tail -n 20 "$scratch/again.log"
 elif ! grep -q "^Nothing to be done" "$scratch/again.log"; then
   fail "(e) the second snakemake ran jobs again: $(grep -E '^(local|checkpoint )?rule [a-z_]+:$|^checkpoint [a-z_]+:$' "$scratch/again.log" | sort | uniq -c | tr -s ' \n' ' ')"
+fi
+
+# (f) A newer mzML file redoes its run's TopFD, that run's shards and merge,
+# the study's merge and tables, and nothing else.
+touch "$sim/$first_run.mzML"
+if ! run_snakemake "$scratch/config.yaml" "$scratch/newer.log" --cores 4; then
+  fail "(f) snakemake after $first_run.mzML changed failed:"
+  tail -n 20 "$scratch/newer.log"
+else
+  jobs=$(grep -E '^(localrule|rule|checkpoint) [a-z_]+:$' "$scratch/newer.log" | sort | uniq -c | tr -s ' \n' ' ')
+  shards=$(find "$scratch/out/shards/$first_run" -name '*.hits' | wc -l)
+  expected=" 1 checkpoint topfd: 1 localrule all: 1 rule merge_run: 1 rule merge_study: $shards rule search_shard: 1 rule study_tables: "
+  [ "$jobs" = "$expected" ] || fail "(f) after $first_run.mzML changed snakemake ran$jobs(expected$expected)"
+  grep -q "^    wildcards: run=$first_run\$" "$scratch/newer.log" || fail "(f) the run redone is not $first_run"
+  grep "^    wildcards: " "$scratch/newer.log" | grep -qvE "^    wildcards: run=$first_run(,|\$)" &&
+    fail "(f) a job of another run than $first_run was redone"
 fi
 
 if [ "$failures" -gt 0 ]; then

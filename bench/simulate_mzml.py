@@ -980,6 +980,17 @@ def self_test():
     check("EMG apex", abs(e(600.0) - 1.0) < 1e-3 and e(590.0) < 1.0 and e(610.0) < 1.0)
     check("EMG tails to the right", e(600.0 + 20) > e(600.0 - 20))
 
+    # the verification's rules: a mass within 10 ppm after up to two whole isotopes, and
+    # which rows count as identified (q-value, or E-value in a run too small for an FDR)
+    for observed, want in ((10000.05, True), (10000.0 + sim.ISOTOPE, True), (10000.0 - 2 * sim.ISOTOPE, True),
+                           (10000.5, False), (10000.0 + 3 * sim.ISOTOPE, False), (10000.2, False)):
+        check("same_mass %.4f" % observed, same_mass(observed, 10000.0) == want)
+    row = lambda decoy, e, q: {"decoy": decoy, "e_value": str(e), "q_value": str(q)}
+    large = [row("0", 1e-5, 0.001)] * 99 + [row("0", 1e-3, 0.02), row("1", 1e-6, 0.001)]
+    small = [row("0", 1e-3, 0.5), row("0", 0.1, 0.5), row("1", 1e-4, 0.5)]
+    check("identified by q-value", len(identified_rows(large)[0]) == 99)
+    check("identified by E-value when too small", len(identified_rows(small)[0]) == 1)
+
     failed = sum(1 for ok in checks if not ok)
     print("self-test: %d checks, %d failed" % (len(checks), failed), file=sys.stderr)
     return 1 if failed else 0
@@ -1034,11 +1045,14 @@ def evaluate_run(study, work, run, truth):
     hits, rule = identified_rows(prsms)
     by_id = {pf["id"]: pf for pf in truth}
     # each scan's species: the selected one and those of the isolation window, by share
-    window = {}
+    # (a hit is right when it names any species whose fragments are in the scan; a species
+    # counts as fragmented when it was selected or has a quarter of the window)
+    window, fragmented = {}, {}
     for r in scans:
         listed = [(x.split(":")[0], float(x.split(":")[1])) for x in r["window"].split(",") if x]
-        window[int(r["scan"])] = [r["proteoform"]] + [pid for pid, share in listed
-                                                      if pid != r["proteoform"] and share >= 0.25]
+        window[int(r["scan"])] = [pid for pid, _ in listed] or [r["proteoform"]]
+        fragmented[int(r["scan"])] = [r["proteoform"]] + [pid for pid, share in listed
+                                                          if pid != r["proteoform"] and share >= 0.25]
     outcome = {pf["id"]: {"feature": False, "feature_isotope_off": False, "feature_intensity": 0.0,
                           "ms2": 0, "precursor_right": 0, "identified": 0} for pf in truth}
     for pf in truth:
@@ -1051,7 +1065,7 @@ def evaluate_run(study, work, run, truth):
                 if float(f["Intensity"]) > o["feature_intensity"]:
                     o["feature_intensity"] = float(f["Intensity"])
                     o["feature_isotope_off"] = abs(float(f["Mass"]) - mass) > mass * 10e-6
-    for scan, species in window.items():
+    for scan, species in fragmented.items():
         for pid in species:
             o = outcome[pid]
             o["ms2"] += 1

@@ -117,6 +117,7 @@ CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, std::span
   shortlist.erase(std::unique(shortlist.begin(), shortlist.end()), shortlist.end());
 
   const double residueMass = precursorMass - WATER_MASS;
+  const StaircaseCuts staircaseCuts(cuts);
   std::vector<FilterHit> ranked;
   std::vector<TagCluster> own;
   for (const std::uint32_t protein : shortlist) {
@@ -134,7 +135,8 @@ CandidateRanking CandidateFilter::rank(const std::vector<Peak>& peaks, std::span
                         return a.size != b.size ? a.size > b.size : a.offset < b.offset;
                       });
     for (std::size_t i = 0; i < largest; ++i) offsets.push_back(own[i].offset);
-    const int score = staircaseScore(proteins_[protein].prefixMasses, cuts, offsets, STAIRCASE, scratch.diagonals);
+    const int score = staircaseScore(proteins_[protein].prefixMasses, staircaseCuts, offsets, STAIRCASE,
+                                     scratch.diagonals);
     if (score > 0) ranked.push_back({protein, static_cast<std::uint32_t>(score)});
   }
   std::sort(ranked.begin(), ranked.end(), ranksBefore);

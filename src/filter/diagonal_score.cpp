@@ -4,23 +4,59 @@
 
 namespace tessaline::search {
 
-int staircaseScore(const std::vector<double>& prefix, const std::vector<CutCandidate>& cuts,
-                   const std::vector<double>& offsets, const StaircaseSettings& settings, DiagonalScratch& scratch) {
+namespace {
+
+// The first index from `from` on whose mass is at least `value`, by doubling
+// steps and a binary search: the diagonal's targets ascend, a few cuts apart.
+std::size_t firstAtLeast(const std::vector<double>& mass, std::size_t from, double value) {
+  if (from >= mass.size() || mass[from] >= value) return from;
+  std::size_t below = from;  // mass[below] < value
+  std::size_t step = 1;
+  while (below + step < mass.size() && mass[below + step] < value) {
+    below += step;
+    step *= 2;
+  }
+  const auto first = mass.begin() + static_cast<std::ptrdiff_t>(below + 1);
+  const auto last = mass.begin() + static_cast<std::ptrdiff_t>(std::min(mass.size(), below + step));
+  return static_cast<std::size_t>(std::lower_bound(first, last, value) - mass.begin());
+}
+
+}  // namespace
+
+StaircaseCuts::StaircaseCuts(const std::vector<CutCandidate>& cuts) {
+  for (const CutCandidate& cut : cuts) {
+    if (cut.weight == 0.0f) continue;
+    mass.push_back(cut.cutMass);
+    low.push_back(cut.cutMass - cut.tolerance);
+    high.push_back(cut.cutMass + cut.tolerance);
+    widest = std::max(widest, cut.tolerance);
+  }
+}
+
+int staircaseScore(const std::vector<double>& prefix, const StaircaseCuts& cuts, const std::vector<double>& offsets,
+                   const StaircaseSettings& settings, DiagonalScratch& scratch) {
   if (prefix.size() < 3 || offsets.empty()) return 0;
   const std::size_t last = prefix.size() - 1;  // cuts lie strictly inside 0..last
   std::vector<std::uint64_t>& points = scratch.points;
   points.clear();
+  // Position by position along each diagonal, the cuts whose windows may
+  // hold its mass (there are more cuts than positions: a spectrum's peaks
+  // read as several ion types).
   for (std::size_t d = 0; d < offsets.size(); ++d) {
     const double offset = offsets[d];
-    std::size_t p = 1;
-    for (const CutCandidate& cut : cuts) {
-      if (cut.weight == 0.0f) continue;
-      const double low = cut.cutMass - cut.tolerance - offset;
-      // Cuts ascend, their windows nearly so: step back as far as needed.
-      while (p > 1 && prefix[p - 1] >= low) --p;
-      while (p < last && prefix[p] < low) ++p;
-      if (p < last && prefix[p] <= cut.cutMass + cut.tolerance - offset) {
-        points.push_back(static_cast<std::uint64_t>(p) << 32 | d);
+    std::size_t from = 0;
+    for (std::size_t p = 1; p < last; ++p) {
+      // A margin past the widest window, for the rounding of the sums.
+      const double target = prefix[p] + offset;
+      const double margin = cuts.widest + 1e-6;
+      from = firstAtLeast(cuts.mass, from, target - margin);
+      for (std::size_t i = from; i < cuts.mass.size() && cuts.mass[i] <= target + margin; ++i) {
+        // Read here when the window holds the position's mass and the
+        // position before does not reach it: each cut is read at one position
+        // at most, the first inside its window.
+        const double low = cuts.low[i] - offset;
+        if (prefix[p] >= low && prefix[p] <= cuts.high[i] - offset && (p == 1 || prefix[p - 1] < low))
+          points.push_back(static_cast<std::uint64_t>(p) << 32 | d);
       }
     }
   }

@@ -14,6 +14,17 @@
 
 namespace tessaline::search {
 
+// The windows of a spectrum's counted cuts (weight above 0), by mass: made
+// once for the spectrum, read along the diagonals of every protein.
+struct StaircaseCuts {
+  explicit StaircaseCuts(const std::vector<CutCandidate>& cuts);
+
+  std::vector<double> mass;
+  std::vector<double> low;   // mass - tolerance
+  std::vector<double> high;  // mass + tolerance
+  double widest = 0.0;       // the largest tolerance
+};
+
 struct DiagonalScratch {
   std::vector<std::uint64_t> points;  // position << 32 | diagonal
   std::vector<int> best;
@@ -30,7 +41,9 @@ struct StaircaseSettings {
 // cuts: ascending by mass (boundaries, weight 0, are not counted); offsets:
 // the diagonals. Cuts at or before prefix position 0 and at or after the last
 // one are not counted.
-int staircaseScore(const std::vector<double>& prefix, const std::vector<CutCandidate>& cuts,
-                   const std::vector<double>& offsets, const StaircaseSettings& settings, DiagonalScratch& scratch);
+// A cut is read at the first position from 1 whose prefix mass plus the
+// diagonal's offset reaches its window, when it lies in it.
+int staircaseScore(const std::vector<double>& prefix, const StaircaseCuts& cuts, const std::vector<double>& offsets,
+                   const StaircaseSettings& settings, DiagonalScratch& scratch);
 
 }  // namespace tessaline::search

@@ -39,6 +39,7 @@ std::optional<ProteoformStart> bestStartOf(const SearchProtein& protein, const s
   const std::vector<double>& prefix = protein.prefixMasses;
   const std::size_t residues = protein.sequence.size();
   const std::vector<CutCandidate> cuts = cutCandidates(peaks, {ions, precursorMass, 0.0, ppm});
+  const StaircaseCuts windows(cuts);
   // The step costs one cut, so that a start does not borrow the cuts of
   // another one (a NONE start with an acetyl on its first residue is the
   // M_ACETYLATION start).
@@ -48,7 +49,7 @@ std::optional<ProteoformStart> bestStartOf(const SearchProtein& protein, const s
   auto votesWithStep = [&](std::size_t removed, double addedMass) {
     offsets.assign(1, addedMass - prefix[removed]);
     for (const double known : knownMasses) offsets.push_back(addedMass - prefix[removed] + known);
-    return staircaseScore(prefix, cuts, offsets, oneStep, scratch);
+    return staircaseScore(prefix, windows, offsets, oneStep, scratch);
   };
   std::optional<ProteoformStart> best;
   int bestVotes = -1;

@@ -53,7 +53,7 @@ TEST(DiagonalScore, PathsAlongDiagonalsCountTheirCuts) {
     }
     std::sort(cuts.begin(), cuts.end(),
               [](const CutCandidate& a, const CutCandidate& b) { return a.cutMass < b.cutMass; });
-    EXPECT_EQ(staircaseScore(P, cuts, c.offsets, c.settings, scratch), c.expected) << c.name;
+    EXPECT_EQ(staircaseScore(P, StaircaseCuts(cuts), c.offsets, c.settings, scratch), c.expected) << c.name;
   }
 }
 
@@ -75,9 +75,10 @@ TEST(DiagonalScore, ToleranceBoundariesAndEmptyInputs) {
        3},
       {"no cuts", {}, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(staircaseScore(P, c.cuts, {0.0}, settings, scratch), c.expected) << c.name;
-  EXPECT_EQ(staircaseScore(P, {peakCandidate(P[2], 0.01)}, {}, settings, scratch), 0);
-  EXPECT_EQ(staircaseScore({0.0, 57.02}, {peakCandidate(57.02, 0.01)}, {0.0}, settings, scratch), 0);
+  for (const Case& c : cases)
+    EXPECT_EQ(staircaseScore(P, StaircaseCuts(c.cuts), {0.0}, settings, scratch), c.expected) << c.name;
+  EXPECT_EQ(staircaseScore(P, StaircaseCuts({peakCandidate(P[2], 0.01)}), {}, settings, scratch), 0);
+  EXPECT_EQ(staircaseScore({0.0, 57.02}, StaircaseCuts({peakCandidate(57.02, 0.01)}), {0.0}, settings, scratch), 0);
 }
 
 // The score written plainly: each cut read on each diagonal at the first
@@ -128,13 +129,16 @@ TEST(DiagonalScore, RandomSpectraScoreAsThePlainDynamicProgramme) {
     const int count = static_cast<int>(random() % 25);
     for (int i = 0; i < count; ++i) {
       const std::size_t at = 1 + random() % (P.size() - 2);
-      cuts.push_back(peakCandidate(P[at] + offsets[random() % offsets.size()], 0.01));
+      // Now and then a window wider than a residue: read at its first
+      // position only.
+      const double tolerance = random() % 8 == 0 ? 150.0 : 0.01;
+      cuts.push_back(peakCandidate(P[at] + offsets[random() % offsets.size()], tolerance));
     }
     std::sort(cuts.begin(), cuts.end(),
               [](const CutCandidate& a, const CutCandidate& b) { return a.cutMass < b.cutMass; });
     const StaircaseSettings settings{static_cast<int>(random() % 4), static_cast<int>(random() % 3),
                                      random() % 2 == 0};
-    ASSERT_EQ(staircaseScore(P, cuts, offsets, settings, scratch), plainStaircase(P, cuts, offsets, settings))
+    ASSERT_EQ(staircaseScore(P, StaircaseCuts(cuts), offsets, settings, scratch), plainStaircase(P, cuts, offsets, settings))
         << "trial " << trial;
   }
 }

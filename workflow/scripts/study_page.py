@@ -326,7 +326,8 @@ td.links .run { color: var(--muted); }
   const body = table.tBodies[0];
   function row(p) {
     const tr = el("tr", {"data-id": p.id});
-    tr.append(el("td", {class: "num"}, p.id), el("td", {}, p.protein), el("td", {class: "proteoform"}, p.proteoform),
+    tr.append(el("td", {class: "num"}, p.id), el("td", {}, p.protein), el("td", {class: "proteoform", title: p.proteoform},
+                 p.proteoform.length > 70 ? p.proteoform.slice(0, 67) + "\u2026" : p.proteoform),
               el("td", {class: "num"}, p.mass), el("td", {class: "num"}, p.q));
     for (const r of runs) {
       const c = p.cells[r.name];

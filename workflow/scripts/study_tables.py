@@ -149,7 +149,7 @@ class Proteoform:
         self.spectra = spectra  # [(run, spectrum_id)]
 
 
-def read_proteoforms(path, fdr, run_names):
+def read_proteoforms(path, fdr):
     """The study's target proteoforms at proteoform_q_value <= fdr; decoys left out."""
     table = read_table(path, ["proteoform_id", "protein", "proteoform", "proteoform_mass",
                               "proteoform_q_value", "spectrum_ids"], "study's proteoforms table")
@@ -207,7 +207,7 @@ def read_prsms(path):
             if first[1:] != (intensity, apex):
                 fail(path, line, f"feature {feature} has another intensity or apex time than on line {first[0]}")
         decoy = row["decoy"].strip()
-        if decoy not in ("0", "1"):
+        if decoy not in ("0", "1", ""):
             fail(path, line, f"decoy {decoy!r} is not 0 or 1")
         spectra[spectrum] = Spectrum(line, decoy == "1", feature, intensity, apex)
     return spectra
@@ -297,7 +297,7 @@ def gather(study_dir, design_path, fdr):
     runs, groups = read_design(design_path, study_dir)
     names = {run.name for run in runs}
     proteoforms_path = os.path.join(study_dir, "proteoforms.tsv")
-    proteoforms = read_proteoforms(proteoforms_path, fdr, names)
+    proteoforms = read_proteoforms(proteoforms_path, fdr)
     prsms = {run.name: read_prsms(os.path.join(study_dir, run.name, "prsms.tsv")) for run in runs}
     notes = []
     kept, cells = [], {}

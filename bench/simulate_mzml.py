@@ -617,7 +617,6 @@ class MzmlWriter:
     def __init__(self, path, run, activation, config):
         self.path, self.run, self.config = path, run, config
         self.f = open(path, "wb")
-        self.sha = hashlib.sha1()
         self.offset = 0
         self.index = []
         header = "\n".join([
@@ -947,17 +946,18 @@ def self_test():
         check("precursors are proteoform isotopes", all(explained(s["precursor"]) for s in ms2))
         # the MS1 scan at a proteoform's apex holds its most abundant isotope at its charges
         header = rows[0]
-        pf = rows[1]
-        apex = float(pf[header.index("rt_" + run)])
         ms1 = [s for s in spectra if s["level"] == 1]
-        nearest = min(ms1, key=lambda s: abs(s["time"] - apex))
-        z_low = int(pf[header.index("charges")].split("-")[0])
-        z_high = int(pf[header.index("charges")].split("-")[1])
-        mass = float(pf[header.index("monoisotopic_mass")])
-        if abs(nearest["time"] - apex) < 5:
+        inside = [r for r in rows[1:] if ms1[0]["time"] + 5 < float(r[header.index("rt_" + run)]) < ms1[-1]["time"] - 5]
+        check("a proteoform elutes inside the scans", bool(inside))
+        for pf in inside:
+            apex = float(pf[header.index("rt_" + run)])
+            nearest = min(ms1, key=lambda s: abs(s["time"] - apex))
+            z_low, z_high = (int(x) for x in pf[header.index("charges")].split("-"))
+            mass = float(pf[header.index("monoisotopic_mass")])
             z = (z_low + z_high) // 2
-            found = [m for m in nearest["mz"] if abs(m * z - z * PROTON - mass) < 30]
-            check("envelope of the first proteoform in its apex scan", len(found) >= 5, str(len(found)))
+            # isotopic peaks of its middle charge within 30 Da of its monoisotopic mass
+            found = [m for m in nearest["mz"] if -0.1 < m * z - z * PROTON - mass < 30]
+            check("envelope of %s in its apex scan" % pf[0], len(found) >= 5, str(len(found)))
 
     # the design on many proteoforms: changed share, up/down split, fold range, CV
     big = load_config(DEFAULT_CONFIG)
@@ -1111,7 +1111,6 @@ def reason(o):
 def verify(study, work, tessaline, fasta, jobs, threads):
     """Run TopFD and tessaline-search on every run of a study and compare with the truth."""
     import concurrent.futures
-    import shutil
     import subprocess
     import time
     design = read_table(os.path.join(study, "design.tsv"))

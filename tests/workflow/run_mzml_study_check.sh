@@ -20,19 +20,18 @@
 #   run_mzml_study_check.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
 #
 # BUILD_DIR holds tessaline-search and tessaline-merge. Exits 77 (skipped)
-# when snakemake or topfd is not installed, or the E. coli proteome the
-# simulation draws from is not beside the repository (../shared/), except
-# under CI=true, where that fails.
+# when snakemake or topfd is not installed, except under CI=true, where that
+# fails. The study is drawn from the repository's own 300 E. coli proteins
+# (and its human ones for the absent background), which are also searched.
 set -u
 bin=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 scratch=$3
 
-database=$source_dir/../shared/data/proteomes/ecoli_k12_UP000000625_83333_reviewed.fasta
+database=$source_dir/examples/search-hcd/ecoli_k12_300.fasta
 missing=""
 command -v snakemake > /dev/null || missing="snakemake is not installed"
 command -v topfd > /dev/null || missing="topfd is not installed (Debian's toppic)"
-[ -s "$database" ] || missing="no E. coli proteome at ../shared/data/proteomes/ beside the repository"
 if [ -n "$missing" ]; then
   if [ "${CI:-}" = true ]; then
     echo "FAILED: $missing (required under CI=true)"

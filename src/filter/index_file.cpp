@@ -6,7 +6,7 @@ namespace tessaline::search {
 namespace {
 
 constexpr char MAGIC[] = "tessaline prepared index\n";
-constexpr std::uint32_t FORMAT = 4;
+constexpr std::uint32_t FORMAT = 5;
 // Written as a number: a machine that stores numbers the other way round
 // reads it back otherwise.
 constexpr std::uint32_t ORDER_MARK = 0x01020304;

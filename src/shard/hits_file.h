@@ -9,7 +9,7 @@
 // then one group of lines per searched spectrum, and an end line with the
 // counts, without which the file is taken as cut short:
 //
-//   #tessaline-hits  5
+//   #tessaline-hits  6
 //   tool        1.0
 //   settings    2  1  10  NONE,NME  C57  20      (max specific, max general, ppm, forms, fixed, candidates)
 //   spectra     run.msalign  81234  <hash>       (then database, ptms: name, bytes, 16 hex digits)
@@ -61,7 +61,7 @@
 
 namespace tessaline::shard {
 
-inline constexpr int HITS_FILE_VERSION = 5;
+inline constexpr int HITS_FILE_VERSION = 6;
 // The first word of every hits file, whatever its version.
 inline constexpr std::string_view HITS_FILE_MAGIC = "#tessaline-hits";
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "confidence/decoy_sequence.h"
 #include "input/search_inputs.h"
 
 namespace tessaline::search {
@@ -20,20 +22,37 @@ SearchProtein target(std::size_t order, const std::string& sequence, const Confi
   return protein;
 }
 
-TEST(DecoyProteins, ADecoyThatRepeatsATargetIsLeftOut) {
+// Two targets whose shuffles come out as one sequence that neither target has:
+// found among the orders of five residues after the Met.
+std::vector<std::string> targetsWithOneDecoy() {
+  std::string residues = "ACDEF";
+  std::vector<std::string> sequences;
+  do {
+    sequences.push_back(residues);
+    sequences.back().insert(0, 1, 'M');
+  } while (std::next_permutation(residues.begin(), residues.end()));
+  for (std::size_t a = 0; a < sequences.size(); ++a) {
+    for (std::size_t b = a + 1; b < sequences.size(); ++b) {
+      const std::string decoy = confidence::decoySequence(sequences[a]);
+      if (decoy == confidence::decoySequence(sequences[b]) && decoy != sequences[a] && decoy != sequences[b])
+        return {sequences[a], sequences[b]};
+    }
+  }
+  return {};
+}
+
+TEST(DecoyProteins, EverySequenceIsSearchedOnce) {
   const Config config = searchConfig({});
-  // MACDEF and MFEDCA are each other's reversal; MKAK reads the same
-  // reversed after its Met. Only MKLA gets a decoy, MALK, numbered after the
-  // targets.
-  std::vector<SearchProtein> proteins = {target(0, "MACDEF", config), target(1, "MFEDCA", config),
-                                         target(2, "MKAK", config), target(3, "MKLA", config)};
+  const std::vector<std::string> sequences = targetsWithOneDecoy();
+  ASSERT_EQ(sequences.size(), 2u) << "no two orders of the residues shuffle alike";
+  std::vector<SearchProtein> proteins = {target(0, sequences[0], config), target(1, sequences[1], config)};
   addDecoys(proteins, config);
-  ASSERT_EQ(proteins.size(), 5u);
-  EXPECT_EQ(proteins[4].accession, "DECOY_T3");
-  EXPECT_EQ(proteins[4].order, 4u);
-  EXPECT_TRUE(proteins[4].decoy);
-  EXPECT_EQ(proteins[4].sequence, "MALK");
-  EXPECT_EQ(proteins[4].prefixMasses, prefixMassesOf("MALK", config));
+  // The second target's decoy repeats the first's: one decoy, the first's.
+  ASSERT_EQ(proteins.size(), 3u);
+  EXPECT_EQ(proteins[2].accession, "DECOY_T0");
+  EXPECT_EQ(proteins[2].order, 2u);
+  EXPECT_TRUE(proteins[2].decoy);
+  EXPECT_EQ(proteins[2].sequence, confidence::decoySequence(sequences[1]));
 }
 
 }  // namespace

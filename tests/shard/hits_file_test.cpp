@@ -316,7 +316,7 @@ HitsFile smallHits() {
 
 // The lines of smallHits()'s file; the cases below change them by number.
 const std::vector<std::string> SMALL_LINES = {
-    joined({"#tessaline-hits", "5"}),                                                         // 1
+    joined({"#tessaline-hits", "6"}),                                                         // 1
     joined({"tool", "1.0"}),                                                                  // 2
     joined({"settings", "2", "1", "10", "NONE,NME", "C57", "20", "FILE"}),                    // 3
     joined({"spectra", "run.msalign", "1000", "00000000000000ff"}),                           // 4
@@ -375,7 +375,7 @@ void check(const Case (&cases)[N]) {
 
 TEST(HitsFile, AFaultIsNamedWithItsLine) {
   const Case cases[] = {
-      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t1"; }, 1, "version '1', this build reads version 5"},
+      {"another version", [](auto& l) { l[0] = "#tessaline-hits\t1"; }, 1, "version '1', this build reads version 6"},
       {"another format", [](auto& l) { l[0] = "BEGIN IONS"; }, 1, "not a tessaline hits file"},
       {"a header line missing", [](auto& l) { l.erase(l.begin() + 1); }, 2, "expected a tool line, found 'settings'"},
       {"settings: a word for a number", [](auto& l) { l[2] = "settings\t2\t1\tten\tNONE\tC57\t20\tFILE"; }, 3,

@@ -145,7 +145,7 @@ function renderOverview(container) {
   renderSummary(container);
   const section = element("section", { id: "identifications" });
   section.innerHTML = `<h2>Best hit of every spectrum</h2>
-<p class="hint">Click a row to see its fragment map and annotated spectrum. "identified": a target hit at or under the cut-off; "not identified": a target hit over it; "decoy": a reversed sequence won. The best target's and the best decoy's E-values show what each side scored, whichever won.</p>
+<p class="hint">Click a row to see its fragment map and annotated spectrum. "identified": a target hit at or under the cut-off; "not identified": a target hit over it; "decoy": a shuffled sequence won. The best target's and the best decoy's E-values show what each side scored, whichever won.</p>
 <div class="controls">
   <label>Filter <input type="search" id="filter-text" placeholder="protein, description, proteoform, spectrum"></label>
   <label>q-value \u2264 <input type="number" id="filter-q" min="0" max="1" step="0.001" placeholder="any"></label>

@@ -184,10 +184,12 @@ def main():
         print(f"study browser check: table cells: {kinds['identified']} identified, {kinds['matched']} matched, "
               f"{kinds['na']} not seen")
 
-        # Links to the identifications: exactly the spectra the study lists, each to a report that exists.
+        # Links to the identifications: exactly the spectra the study lists (of the row's
+        # proteoform and of those merged into it), each to a report that exists.
         for expected in abundances:
-            listed = {tuple(entry.rsplit(":", 1)) for entry in
-                      proteoforms[expected["proteoform_id"]]["spectrum_ids"].split(",")}
+            merged = [expected["proteoform_id"]] + [i for i in expected["merged_proteoform_ids"].split(",") if i]
+            listed = {tuple(entry.rsplit(":", 1)) for one in merged
+                      for entry in proteoforms[one]["spectrum_ids"].split(",")}
             listed = {(run, spectrum) for run, spectrum in listed if run in runs}
             links = driver.find_elements(By.CSS_SELECTOR,
                                          f"#proteoforms tbody tr[data-id='{expected['proteoform_id']}'] a.identification")

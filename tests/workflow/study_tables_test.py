@@ -99,8 +99,22 @@ class Abundances(StudyCase):
         runs = ["a1", "a2", "a3", "b1", "b2", "b3"]
         self.assertEqual(list(abundances["1"]),
                          ["proteoform_id", "protein", "proteoform", "proteoform_mass", "proteoform_q_value"]
-                         + runs + [f"{run}_matched" for run in runs])
+                         + runs + [f"{run}_matched" for run in runs] + ["merged_proteoform_ids"])
         self.assertEqual(abundances["1"]["proteoform_mass"], "10000.0000")
+
+    def test_proteoforms_of_one_feature_are_one_row(self):
+        # Proteoform 12, another reading of P1, shares P1's feature 101 in a1: merged into
+        # proteoform 1, the feature counted once. Of another protein, it would stay apart.
+        abundances, _ = self.run_ok()
+        self.assertNotIn("12", abundances)
+        self.assertEqual(abundances["1"]["merged_proteoform_ids"], "12")
+        self.assertEqual(abundances["1"]["a1"], "128")
+        self.assertEqual(abundances["2"]["merged_proteoform_ids"], "")
+        self.fresh()
+        self.edit("study/proteoforms.tsv", 12, "\tP00001\t", "\tP00012\t")
+        abundances, _ = self.run_ok()
+        self.assertEqual(abundances["12"]["a1"], "100")
+        self.assertEqual(abundances["1"]["merged_proteoform_ids"], "")
 
     def test_decoys_left_out(self):
         # P8's one spectrum (a1:10) is a decoy hit: named DECOY_ and marked decoy in prsms.tsv.
@@ -119,7 +133,7 @@ class Abundances(StudyCase):
         abundances, _ = self.run_ok()
         filled = {(p, column) for p, row in abundances.items() for column, value in row.items() if value != "NA"
                   and column not in ("proteoform_id", "protein", "proteoform", "proteoform_mass",
-                                     "proteoform_q_value")}
+                                     "proteoform_q_value", "merged_proteoform_ids")}
         identified = {(p, run) for p in ("1", "5") for run in ("a1", "a2", "a3", "b1", "b2", "b3")}
         identified |= {(p, run) for p in ("2", "3", "7", "10", "11") for run in ("a1", "a2", "a3", "b1", "b3")}
         identified |= {("6", "b2")}

@@ -324,7 +324,48 @@ def gather(study_dir, design_path, fdr):
         cells[proteoform.id] = row
     if outside:
         notes.append("runs of the study not in the design, left out: " + ", ".join(sorted(outside)))
+    kept = merge_by_feature(kept, cells)
     return Study(runs, groups, kept, cells, notes=notes)
+
+
+def merge_by_feature(proteoforms, cells):
+    """Proteoforms of one protein whose spectra share an MS1 feature in a run are one species.
+
+    The same feature read two ways (most often a precursor one isotope off,
+    explained once by the isotope shift and once by a shift of about -1 Da on
+    some residues) would otherwise split its abundance over two rows. Each
+    set keeps the row of its most significant proteoform (the first in the
+    study's proteoforms.tsv); the others' spectra and features join it, and
+    their IDs are listed in its merged_proteoform_ids."""
+    parent = list(range(len(proteoforms)))
+
+    def root(i):
+        while parent[i] != i:
+            parent[i] = parent[parent[i]]
+            i = parent[i]
+        return i
+
+    owner = {}
+    for i, proteoform in enumerate(proteoforms):
+        for run, cell in cells[proteoform.id].items():
+            for key in cell.features:
+                first = owner.setdefault((proteoform.protein, run, key), i)
+                a, b = root(first), root(i)
+                parent[max(a, b)] = min(a, b)
+    kept = []
+    for i, proteoform in enumerate(proteoforms):
+        proteoform.merged = []
+        top = root(i)
+        if top == i:
+            kept.append(proteoform)
+            continue
+        into = proteoforms[top]
+        into.merged.append(proteoform.id)
+        for run, cell in cells.pop(proteoform.id).items():
+            target = cells[into.id][run]
+            target.spectra.extend(cell.spectra)
+            target.features.update(cell.features)
+    return kept
 
 
 def run_offsets(study):

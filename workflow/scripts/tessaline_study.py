@@ -34,13 +34,14 @@ def number_text(value, digits=10):
 def abundance_rows(study):
     runs = [run.name for run in study.runs]
     header = ["proteoform_id", "protein", "proteoform", "proteoform_mass", "proteoform_q_value"]
-    header += runs + [f"{run}_matched" for run in runs]
+    header += runs + [f"{run}_matched" for run in runs] + ["merged_proteoform_ids"]
     rows = [header]
     for proteoform in study.proteoforms:
         cells = study.cells[proteoform.id]
         row = [proteoform.id, proteoform.protein, proteoform.proteoform, proteoform.mass_text, proteoform.q_text]
         row += [number_text(cells[run].intensity) for run in runs]
         row += [number_text(cells[run].matched_intensity) for run in runs]
+        row += [",".join(proteoform.merged)]
         rows.append(row)
     return rows
 

@@ -55,6 +55,8 @@ REASONS = [
     "simulation: never selected for MS2",
     "TopFD: no MS1 feature",
     "TopFD: no MS2 spectrum of it in the msalign",
+    "search: its spectrum identified as another proteoform of its protein",
+    "search: its spectrum identified as another protein",
     "search: spectra there, not identified at the FDR",
 ]
 
@@ -188,12 +190,19 @@ def evaluate_workflow(sim, out, fdr=0.01, alpha=0.05):
         return number(abundances[pid].get(column[run])) is not None
 
     def listed_in(pid, run):
-        ids = study.get(pid, {}).get("spectrum_ids", "")
+        # the row's spectra: its proteoform's and those of the proteoforms merged into it
+        members = [pid] + [m for m in abundances[pid].get("merged_proteoform_ids", "").split(",") if m]
+        ids = ",".join(study.get(m, {}).get("spectrum_ids", "") for m in members)
         return any(item.rsplit(":", 1)[0] == column[run] for item in ids.split(",") if item)
 
     # what each run's TopFD and acquisition gave
-    features, precursors, fragmented = {}, {}, {}
+    features, precursors, fragmented, hits = {}, {}, {}, {}
     for run in runs:
+        # the run's identified spectra by their first scan
+        hits[run] = {}
+        for p in read_tsv(os.path.join(out, "study", column[run], "prsms.tsv")):
+            if p.get("decoy") == "0" and number(p.get("q_value")) is not None and float(p["q_value"]) <= fdr:
+                hits[run][int(p["scans"].split()[0].split(",")[0])] = p
         folder = os.path.join(out, "topfd", run)
         features[run] = [(float(f["Mass"]), float(f["Time_apex"]))
                          for f in read_tsv(os.path.join(folder, run + "_ms1.feature"))]
@@ -210,9 +219,13 @@ def evaluate_workflow(sim, out, fdr=0.01, alpha=0.05):
         apex = float(pf["rt_" + run])
         if not any(abs(t - apex) <= 90 and same_mass(m, mass, 2) for m, t in features[run]):
             return REASONS[2]
-        if not any(same_mass(m, mass, 2) for scan in scans for m in precursors[run].get(scan, [])):
+        right = [scan for scan in scans if any(same_mass(m, mass, 2) for m in precursors[run].get(scan, []))]
+        if not right:
             return REASONS[3]
-        return REASONS[4]
+        proteins = [hits[run][scan]["protein"] for scan in right if scan in hits[run]]
+        if pf["accession"] in proteins:
+            return REASONS[4]
+        return REASONS[5] if proteins else REASONS[6]
 
     result = {"proteoforms": len(known), "passing": [], "passing_one": [], "split": [], "failing": {},
               "missing": {r: [] for r in REASONS}, "errors": [], "errors_changed": [], "errors_unchanged": [],
@@ -486,10 +499,12 @@ def write_self_test_study(folder):
           study proteoform, so not compared
       PF4 unchanged, everywhere, 1.2 (error 1.2), called: false
       PF5 x 2^1.9 (3.7-fold), not in b2 (no MS1 feature there): short, not compared
-      PF6 unchanged, not in a1 (never selected) nor a2 (selected, TopFD fine: the search)
+      PF6 unchanged, not in a1 (never selected) nor a2 (its spectrum identified as P1) nor b2 (its
+          spectrum's hit is above the FDR): the search
       PF7 unmodified P7 1-40 and PF8 its methylated sibling (14.01565 Da heavier); the study
           gives PF7's mass one isotope heavy; fold changes 0.05 and -0.4
-      PF9 unchanged, in b1 no msalign precursor of its mass; in b2 identified without a feature
+      PF9 unchanged, in b1 no msalign precursor of its mass; in b2 identified without a feature (by a
+          study proteoform merged into its row)
       BG1 background, not in the database: not counted
     and a study proteoform of P7 of another mass (8100 Da) called changed: no simulated one.
     Identified: PF1-4, PF7, PF8: 6 of 9; by one study proteoform 5 (not PF3). Errors 0.05 0.1 0.3 0.4 1.2:
@@ -541,21 +556,29 @@ def write_self_test_study(folder):
              ("11", "P3", 1, 70, 15000.0 - ISOTOPE, ["a2", "b2"], ["a2", "b2"]),
              ("4", "P4", 2, 80, 20000.0, everywhere, everywhere),
              ("5", "P5", 1, 90, 22000.0, ["a1", "a2", "b1"], ["a1", "a2", "b1"]),
-             ("6", "P6", 1, 45, 9000.0, ["b1", "b2"], ["b1", "b2"]),
+             ("6", "P6", 1, 45, 9000.0, ["b1"], ["b1"]),
              ("7", "P7", 1, 40, 8000.0 + ISOTOPE, everywhere, everywhere),
              ("8", "P7", 1, 40, 8014.01565, everywhere, everywhere),
-             ("9", "P9", 2, 66, 11000.0, ["a1", "a2"], ["a1", "a2", "b2"]),
+             ("9", "P9", 2, 66, 11000.0, ["a1", "a2"], ["a1", "a2"]),
+             # merged into 9 (its row only in proteoforms.tsv): PF9's spectrum of b2, without a feature
+             ("12", "P9", 2, 66, 11000.0 - ISOTOPE, None, ["b2"]),
              ("10", "P7", 1, 40, 8100.0, everywhere, everywhere)]
     col = lambda r: r + "_ms2"
     prot = ["proteoform_id\tprotein\tfirst_residue\tlast_residue\tproteoform\tproteoform_mass\tproteoform_q_value\tspectrum_ids"]
     abund = ["\t".join(["proteoform_id", "protein", "proteoform", "proteoform_mass", "proteoform_q_value"]
-                       + [c for r in runs for c in (col(r), col(r) + "_matched")])]
+                       + [c for r in runs for c in (col(r), col(r) + "_matched")] + ["merged_proteoform_ids"])]
     for pid, acc, first, last, mass, ident, listed in study:
         prot.append("%s\t%s\t%d\t%d\t[Acetyl]-ACDE\t%.4f\t0.001\t%s" % (pid, acc, first, last, mass,
                                                                      ",".join("%s:%d" % (col(r), 1) for r in listed)))
-        abund.append("\t".join([pid, acc, "[Acetyl]-ACDE", "%.4f" % mass, "0.001"]
-                               + [x for r in runs for x in (("1e6" if r in ident else "NA"), "NA")]))
+        if ident is not None:
+            abund.append("\t".join([pid, acc, "[Acetyl]-ACDE", "%.4f" % mass, "0.001"]
+                                   + [x for r in runs for x in (("1e6" if r in ident else "NA"), "NA")]
+                                   + ["12" if pid == "9" else ""]))
     write(os.path.join(out, "study", "proteoforms.tsv"), "\n".join(prot) + "\n")
+    for run in runs:  # the identified spectra: PF6's scan (15) in a2 as P1; in b2 as P6 but above the FDR
+        rows = ["spectrum_id\tscans\tprotein\tdecoy\tq_value"]
+        rows += {"a2": ["1\t15\tP1\t0\t0.001"], "b2": ["1\t15\tP6\t0\t0.5"]}.get(run, [])
+        write(os.path.join(out, "study", col(run), "prsms.tsv"), "\n".join(rows) + "\n")
     write(os.path.join(out, "study", "abundances.tsv"), "\n".join(abund) + "\n")
     write(os.path.join(out, "study", "design.tsv"), "run\tgroup\tms1_features\n" + "".join(
         "%s\t%s\t\n" % (col(r), r[0]) for r in runs))
@@ -606,7 +629,8 @@ def self_test():
         check("recall", r["recall"], {"3-4": (1, 2), "2-3": (0, 1)})
         check("TopFD: no feature", r["missing"][REASONS[2]], ["PF5:b2"])
         check("simulation: never selected", r["missing"][REASONS[1]], ["PF6:a1"])
-        check("search", r["missing"][REASONS[4]], ["PF6:a2"])
+        check("search: another protein", r["missing"][REASONS[5]], ["PF6:a2"])
+        check("search: not identified (a hit above the FDR)", r["missing"][REASONS[6]], ["PF6:b2"])
         check("TopFD: no msalign precursor", r["missing"][REASONS[3]], ["PF9:b1"])
         check("identified without a feature", r["missing"][REASONS[0]], ["PF9:b2"])
         check("tested", r["tested"], 6)

@@ -115,6 +115,13 @@ class Abundances(StudyCase):
         abundances, _ = self.run_ok()
         self.assertEqual(abundances["12"]["a1"], "100")
         self.assertEqual(abundances["1"]["merged_proteoform_ids"], "")
+        # The reading with fewer unexplained shifts names the row, however significant.
+        self.fresh()
+        self.edit("study/proteoforms.tsv", 2, "\tMAKGEQRT\t", "\t(MA)[-0.984]KGEQRT\t")
+        abundances, _ = self.run_ok()
+        self.assertNotIn("1", abundances)
+        self.assertEqual(abundances["12"]["merged_proteoform_ids"], "1")
+        self.assertEqual(abundances["12"]["a1"], "128")
 
     def test_decoys_left_out(self):
         # P8's one spectrum (a1:10) is a decoy hit: named DECOY_ and marked decoy in prsms.tsv.

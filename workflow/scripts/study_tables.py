@@ -8,6 +8,7 @@ column holds and how it is computed.
 import csv
 import math
 import os
+import re
 import statistics
 import warnings
 
@@ -328,15 +329,23 @@ def gather(study_dir, design_path, fdr):
     return Study(runs, groups, kept, cells, notes=notes)
 
 
+UNEXPLAINED_SHIFT = re.compile(r"\[[+-][0-9]")  # a mass in ProForma's brackets, not a modification's name
+
+
+def unexplained_shifts(proteoform):
+    return len(UNEXPLAINED_SHIFT.findall(proteoform.proteoform))
+
+
 def merge_by_feature(proteoforms, cells):
     """Proteoforms of one protein whose spectra share an MS1 feature in a run are one species.
 
     The same feature read two ways (most often a precursor one isotope off,
     explained once by the isotope shift and once by a shift of about -1 Da on
     some residues) would otherwise split its abundance over two rows. Each
-    set keeps the row of its most significant proteoform (the first in the
-    study's proteoforms.tsv); the others' spectra and features join it, and
-    their IDs are listed in its merged_proteoform_ids."""
+    set keeps the row of the reading with the fewest unexplained mass shifts,
+    the most significant of those (the first in the study's proteoforms.tsv);
+    the others' spectra and features join it, and their IDs are listed in its
+    merged_proteoform_ids."""
     parent = list(range(len(proteoforms)))
 
     def root(i):
@@ -352,19 +361,24 @@ def merge_by_feature(proteoforms, cells):
                 first = owner.setdefault((proteoform.protein, run, key), i)
                 a, b = root(first), root(i)
                 parent[max(a, b)] = min(a, b)
+    sets = {}
+    for i in range(len(proteoforms)):
+        sets.setdefault(root(i), []).append(i)
     kept = []
-    for i, proteoform in enumerate(proteoforms):
-        proteoform.merged = []
-        top = root(i)
-        if top == i:
-            kept.append(proteoform)
-            continue
+    for members in sorted(sets.values(), key=lambda members: members[0]):
+        top = min(members, key=lambda i: (unexplained_shifts(proteoforms[i]), i))
         into = proteoforms[top]
-        into.merged.append(proteoform.id)
-        for run, cell in cells.pop(proteoform.id).items():
-            target = cells[into.id][run]
-            target.spectra.extend(cell.spectra)
-            target.features.update(cell.features)
+        into.merged = []
+        for i in members:
+            if i == top:
+                continue
+            proteoform = proteoforms[i]
+            into.merged.append(proteoform.id)
+            for run, cell in cells.pop(proteoform.id).items():
+                target = cells[into.id][run]
+                target.spectra.extend(cell.spectra)
+                target.features.update(cell.features)
+        kept.append(into)
     return kept
 
 

@@ -4,7 +4,7 @@ against what the workflow made of it (workflow/Snakefile with groups: TopFD,
 tessaline-search, the study merge and workflow/scripts/tessaline_study.py).
 
     bench/study_bench.py --sim SIM --out OUT [--label NAME] [--fdr 0.01] [--alpha 0.05]
-    bench/study_bench.py --sim SIM --topdiff SAMPLE_DIFF --toppic TOPPIC [--label NAME]
+    bench/study_bench.py --sim SIM --topdiff SAMPLE_DIFF [--label NAME]
     bench/study_bench.py --self-test
 
 SIM is the simulation's folder (truth.tsv, design.tsv, <run>.ms2.tsv), OUT
@@ -29,14 +29,19 @@ identified there but none of its spectra has an MS1 feature; the simulation
 when no MS2 scan of the run selected it or had a quarter of its window from
 it; TopFD when no MS1 feature has its mass (10 ppm, up to two isotopes off)
 with its apex within 90 s, or none of its MS2 scans has an msalign precursor
-of its mass; otherwise the search (its spectra are there, not identified at
-the FDR). These are the rules of `simulate_mzml.py --verify`.
+of its mass; otherwise the search: a spectrum with its precursor identified
+(at q <= --fdr in the run's prsms.tsv) as another proteoform of its protein,
+as another protein, or not at all. These are the rules of
+`simulate_mzml.py --verify`. A row of abundances.tsv holds the spectra of the
+proteoforms merged into it (merged_proteoform_ids) too.
 
-With --topdiff: TopDiff's table (TopDiff 1.5.3 over TopPIC's runs in TOPPIC/<run>/)
-read the same way: how many simulated proteoforms it quantifies in >= 2 runs
-of each group, and the median |error| of fold changes from its per-run
-abundances (group means of log2, each run's median over the proteoforms
-quantified in every run taken off, as tessaline_study.py does).
+With --topdiff: TopDiff 1.5.3's table (sample_diff.tsv, its `<msalign> Match
+type` and `<msalign> Abundance` columns per run) read the same way: how many
+simulated proteoforms it identifies ("Match with MS/MS ID") and quantifies
+(also "Match without MS/MS ID") in >= 2 runs of each group, and the median
+|error| of fold changes from its per-run abundances (group means of log2, each
+run's median over the rows quantified in every run taken off, as
+tessaline_study.py normalizes, and as they are).
 
 Standard library only.
 """

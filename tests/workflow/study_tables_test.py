@@ -190,18 +190,20 @@ class Abundances(StudyCase):
 
 class Comparison(StudyCase):
     def test_welch_by_hand(self):
-        # P2: control a1 a2 a3, treated b1 b3 (NA in b2). Each run's median log2 intensity over
-        # P1, P3 and P5 (the proteoforms in all six runs) is that of 250, 450, 300, 1500, 1600
-        # and 900; their mean c = log2(250*450*300*1500*1600*900)/6 = 9.336128. Normalized:
-        # control log2 1000/250, 1500/450, 1200/300 = 2, 1.736966, 2 (+ c); treated
-        # log2 2500/1500, 3000/900 = 0.736966, 1.736966 (+ c). Means 11.248450 and 10.573094,
-        # difference -0.675356; Welch: t = -1.330412 on 1.062 degrees of freedom, p = 0.400670.
+        # P2: control a1 a2 a3, treated b1 b3 (NA in b2). The runs' factors come from P1, P3 and
+        # P5, the proteoforms in all six runs (P3 matched in b2): each one's log2 intensity in a
+        # run less its mean over the six runs (P1 8.457500, P3 10.220129, P5 9.337903), and of
+        # the three the median, in a1 P5's, in b2 P1's, elsewhere P3's: -1.372118, -0.576273,
+        # -0.991310, 0.330618, 1.356282, 0.745655; their mean c = -0.084525. Normalized, log2
+        # less the run's factor plus c: control 1000, 1500, 1200 -> 11.253378, 11.042495,
+        # 11.135605; treated 2500, 3000 -> 10.872570, 10.720567. Means 11.143826 and 10.796569,
+        # difference -0.347257; Welch: t = -3.562954, p = 0.059613.
         _, comparison = self.run_ok()
         row = comparison["2"]
-        self.assertAlmostEqual(float(row["log2_fold_change"]), -0.675356, places=5)
-        self.assertAlmostEqual(float(row["mean_log2_control"]), 11.248450, places=5)
-        self.assertAlmostEqual(float(row["mean_log2_treated"]), 10.573094, places=5)
-        self.assertAlmostEqual(float(row["p_value"]), 0.400670, places=5)
+        self.assertAlmostEqual(float(row["log2_fold_change"]), -0.347257, places=5)
+        self.assertAlmostEqual(float(row["mean_log2_control"]), 11.143826, places=5)
+        self.assertAlmostEqual(float(row["mean_log2_treated"]), 10.796569, places=5)
+        self.assertAlmostEqual(float(row["p_value"]), 0.059613, places=5)
         self.assertEqual((row["runs_control"], row["runs_treated"]), ("a1,a2,a3", "b1,b3"))
         self.assertEqual((row["identified"], row["matched"]), ("5", "0"))
 
@@ -244,15 +246,16 @@ class Comparison(StudyCase):
         _, comparison = self.run_ok()
         p = {key: float(row["p_value"]) for key, row in comparison.items()}
         q = {key: float(row["q_value"]) for key, row in comparison.items()}
-        # p: P10 3.1e-6, P11 0.0372, P5 0.2306, P7 0.2976, P1 0.3402, P2 0.4007, P3 0.8027 (ranks
-        # 1-7 of 7); P2's 0.4007 * 7/6 = 0.4675 caps P5, P7 and P1; P3, P10 and P11 keep their
-        # own p * 7 / rank.
-        self.assertAlmostEqual(q["2"], p["2"] * 7 / 6, places=5)
-        for key in ("1", "5", "7"):
-            self.assertAlmostEqual(q[key], q["2"], places=5)
-        self.assertAlmostEqual(q["3"], p["3"], places=5)
+        # p: P10 0.00039, P7 0.0443, P2 0.0596, P11 0.1798, P1 0.2241, P5 0.5125, P3 0.5637
+        # (ranks 1-7 of 7). P10 keeps its own p * 7; P2's p * 7/3 = 0.1391 caps P7's 0.1549;
+        # P1's p * 7/5 = 0.3137 caps P11's 0.3147; P3's p * 7/7 caps P5's 0.5979.
         self.assertAlmostEqual(q["10"] / p["10"], 7, places=3)
-        self.assertAlmostEqual(q["11"] / p["11"], 3.5, places=3)
+        self.assertAlmostEqual(q["2"], p["2"] * 7 / 3, places=5)
+        self.assertAlmostEqual(q["7"], q["2"], places=5)
+        self.assertAlmostEqual(q["1"], p["1"] * 7 / 5, places=5)
+        self.assertAlmostEqual(q["11"], q["1"], places=5)
+        self.assertAlmostEqual(q["3"], p["3"], places=5)
+        self.assertAlmostEqual(q["5"], q["3"], places=5)
 
 
 class BenjaminiHochberg(unittest.TestCase):

@@ -199,9 +199,10 @@ td.links .run { color: var(--muted); }
        tested.filter(p => p.test.q !== null && p.test.q <= Q_CUT).length + " at BH q \\u2264 " + Q_CUT);
   fact("Match between runs", s.match ? ("\\u00b1" + s.match_ppm + " ppm, \\u00b1" + s.match_window +
        " s after alignment, up to " + s.isotope_errors + " isotope error(s)") : "off");
-  fact("Normalization", "each run's median log2 intensity over the proteoforms quantified in " +
-       (s.basis === "every run" ? "every run" : "the run (no proteoform is in every run)"));
-  fact("Run medians (log2)", runs.map(r => r.name + " " + fmt(data.medians[r.name], 4)).join(", "));
+  fact("Normalization", s.basis === "every run"
+       ? "each run's median ratio (log2) to the mean of the runs, over the proteoforms quantified in every run"
+       : "each run's median log2 intensity over the proteoforms quantified in the run (no proteoform is in every run)");
+  fact("Run factors (log2)", runs.map(r => r.name + " " + fmt(data.medians[r.name], 4)).join(", "));
 
   // Volcano plot
   const plot = document.getElementById("volcano");

@@ -495,17 +495,23 @@ def comparison_values(study, use_matched=True):
 
 
 def run_medians(study, values):
-    """Each run's median log2 intensity over the proteoforms quantified in every run of the design,
-    or, when no proteoform is, over all the proteoforms quantified in the run. Returns
-    ({run: median}, "every run" | "all")."""
+    """Each run's normalization factor, on log2: over the proteoforms quantified in every run of
+    the design, the median of the proteoform's log2 intensity in the run less its mean over the
+    runs (the median of the run's ratios to a reference of all runs); when no proteoform is
+    quantified in every run, the run's median log2 intensity over all the proteoforms quantified
+    in it. Returns ({run: factor}, "every run" | "all")."""
     every = [row for row in values.values() if len(row) == len(study.runs)]
-    basis = "every run" if every else "all"
-    rows = every if every else list(values.values())
     medians = {}
+    if every:
+        references = [sum(math.log2(row[run.name][0]) for run in study.runs) / len(study.runs) for row in every]
+        for run in study.runs:
+            medians[run.name] = statistics.median(math.log2(row[run.name][0]) - reference
+                                                  for row, reference in zip(every, references))
+        return medians, "every run"
     for run in study.runs:
-        logs = [math.log2(row[run.name][0]) for row in rows if run.name in row]
+        logs = [math.log2(row[run.name][0]) for row in values.values() if run.name in row]
         medians[run.name] = statistics.median(logs) if logs else None
-    return medians, basis
+    return medians, "all"
 
 
 def benjamini_hochberg(p_values):

@@ -17,9 +17,9 @@ const std::string HEADER =
     "Fraction_feature_ID\tFraction_feature_intensity\tFraction_feature_score\tFraction_feature_time_apex\t"
     "Sample_feature_ID\tSample_feature_intensity\n";
 
-std::string row(const std::string& spec, const std::string& mass, const std::string& feature,
+std::string row(const std::string& spectrumId, const std::string& mass, const std::string& feature,
                 const std::string& intensity, const std::string& apex) {
-  return spec + "\t0\twt1.mzML\t33\t31\t32\t" + mass + "\t128404.99\t" + feature + '\t' + intensity + "\t56.6\t" +
+  return spectrumId + "\t0\twt1.mzML\t33\t31\t32\t" + mass + "\t128404.99\t" + feature + '\t' + intensity + "\t56.6\t" +
          apex + '\t' + feature + '\t' + intensity + '\n';
 }
 

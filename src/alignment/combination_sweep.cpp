@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/sorted_search.h"
+
 namespace tessaline {
 namespace {
 
@@ -10,21 +12,6 @@ namespace {
 // blocks, by doubling steps and a binary search about twice their logarithm,
 // each dearer (a branch not foreseen). Past this many blocks, doubling wins.
 constexpr std::size_t MAX_BLOCKS_STEPPED = 48;
-
-// The first index from `from` on whose offset is at least `value`, by
-// doubling steps and a binary search.
-std::size_t firstAtLeast(const std::vector<double>& offsets, std::size_t from, double value) {
-  if (from >= offsets.size() || offsets[from] >= value) return from;
-  std::size_t below = from;  // offsets[below] < value
-  std::size_t step = 1;
-  while (below + step < offsets.size() && offsets[below + step] < value) {
-    below += step;
-    step *= 2;
-  }
-  const auto first = offsets.begin() + static_cast<std::ptrdiff_t>(below + 1);
-  const auto last = offsets.begin() + static_cast<std::ptrdiff_t>(std::min(offsets.size(), below + step));
-  return static_cast<std::size_t>(std::lower_bound(first, last, value) - offsets.begin());
-}
 
 }  // namespace
 

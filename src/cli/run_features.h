@@ -4,7 +4,6 @@
 // spectrum's feature, its intensity and its apex time.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 

@@ -2,26 +2,9 @@
 
 #include <algorithm>
 
+#include "common/sorted_search.h"
+
 namespace tessaline::search {
-
-namespace {
-
-// The first index from `from` on whose mass is at least `value`, by doubling
-// steps and a binary search: the diagonal's targets ascend, a few cuts apart.
-std::size_t firstAtLeast(const std::vector<double>& mass, std::size_t from, double value) {
-  if (from >= mass.size() || mass[from] >= value) return from;
-  std::size_t below = from;  // mass[below] < value
-  std::size_t step = 1;
-  while (below + step < mass.size() && mass[below + step] < value) {
-    below += step;
-    step *= 2;
-  }
-  const auto first = mass.begin() + static_cast<std::ptrdiff_t>(below + 1);
-  const auto last = mass.begin() + static_cast<std::ptrdiff_t>(std::min(mass.size(), below + step));
-  return static_cast<std::size_t>(std::lower_bound(first, last, value) - mass.begin());
-}
-
-}  // namespace
 
 StaircaseCuts::StaircaseCuts(const std::vector<CutCandidate>& cuts) {
   for (const CutCandidate& cut : cuts) {
@@ -42,13 +25,13 @@ int staircaseScore(const std::vector<double>& prefix, const StaircaseCuts& cuts,
   // Position by position along each diagonal, the cuts whose windows may
   // hold its mass (there are more cuts than positions: a spectrum's peaks
   // read as several ion types).
+  // A margin past the widest window, for the rounding of the sums.
+  const double margin = cuts.widest + 1e-6;
   for (std::size_t d = 0; d < offsets.size(); ++d) {
     const double offset = offsets[d];
     std::size_t from = 0;
     for (std::size_t p = 1; p < last; ++p) {
-      // A margin past the widest window, for the rounding of the sums.
       const double target = prefix[p] + offset;
-      const double margin = cuts.widest + 1e-6;
       from = firstAtLeast(cuts.mass, from, target - margin);
       for (std::size_t i = from; i < cuts.mass.size() && cuts.mass[i] <= target + margin; ++i) {
         // Read here when the window holds the position's mass and the

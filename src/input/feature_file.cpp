@@ -8,6 +8,7 @@
 
 #include "common/input_error.h"
 #include "common/number_scan.h"
+#include "common/tab_fields.h"
 #include "input/msalign_checks.h"
 
 namespace tessaline::search {
@@ -23,19 +24,9 @@ struct Columns {
   std::size_t needed = 0;  // fields a line must hold
 };
 
-std::vector<std::string_view> tabFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) return fields;
-    start = tab + 1;
-  }
-}
-
 Columns columnsOf(const std::string& header, const std::string& name) {
-  const std::vector<std::string_view> fields = tabFields(header);
+  std::vector<std::string_view> fields;
+  splitTabFields(header, fields);
   const auto find = [&](std::string_view column) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (fields[i] == column) return i;
@@ -82,11 +73,13 @@ FeatureFile readFeatureFile(std::istream& in, const std::string& name) {
   if (!lines.next()) throw InputError(name, 0, "empty: not a TopFD _ms2.feature file");
   const Columns columns = columnsOf(lines.text(), name);
   FeatureFile file;
+  std::vector<std::string_view> fields;
   while (lines.next()) {
     if (lines.text().find_first_not_of(" \t") == std::string::npos) continue;
     SpectrumFeature row;
     row.line = lines.number();
-    const std::string fault = lineFault(tabFields(lines.text()), columns, row);
+    splitTabFields(lines.text(), fields);
+    const std::string fault = lineFault(fields, columns, row);
     if (fault.empty()) {
       file.rows.push_back(std::move(row));
     } else {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/input_error.h"
+#include "common/tab_fields.h"
 #include "input/msalign_checks.h"
 #include "shard/hits_fields.h"
 
@@ -97,19 +98,6 @@ void writeSpectrum(std::ostream& out, const ShardSpectrum& entry) {
 
 using Fields = std::vector<std::string_view>;
 
-void splitFields(std::string_view line, Fields& fields) {
-  fields.clear();
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return;
-    }
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-}
-
 std::string blockRange(std::size_t first, std::size_t end) {
   std::string range = "[";
   range += numberText(first);
@@ -159,7 +147,7 @@ class HitsReader {
       throw InputError(
           path_, 0, "ends after line " + numberText(lines_.number()) + " without its end line: the file is cut short");
     }
-    splitFields(lines_.text(), fields_);
+    splitTabFields(lines_.text(), fields_);
   }
 
   void requireFieldCount(std::size_t count) const {

@@ -5,6 +5,7 @@ each run's prsms.tsv), a design table and TopFD's _ms1.feature files, and
 works out the tables tessaline_study.py writes. doc/study.md says what each
 column holds and how it is computed.
 """
+import bisect
 import csv
 import math
 import os
@@ -434,7 +435,7 @@ def match_between_runs(study, ppm, window, isotope_errors=1):
             for shift in range(-isotope_errors, isotope_errors + 1):
                 target = proteoform.mass + shift * ISOTOPE_SPACING
                 tolerance = proteoform.mass * ppm * 1e-6
-                for feature in by_mass[bisect_left(masses, target - tolerance):]:
+                for feature in by_mass[bisect.bisect_left(masses, target - tolerance):]:
                     if feature.mass > target + tolerance:
                         break
                     error_ppm = (feature.mass - target) / proteoform.mass * 1e6
@@ -450,17 +451,6 @@ def match_between_runs(study, ppm, window, isotope_errors=1):
                 continue
             taken.add(feature.key)
             cell.matched = (feature, expected, error_ppm, shift)
-
-
-def bisect_left(values, value):
-    low, high = 0, len(values)
-    while low < high:
-        middle = (low + high) // 2
-        if values[middle] < value:
-            low = middle + 1
-        else:
-            high = middle
-    return low
 
 
 def expected_time(study, proteoform, run, offsets):

@@ -58,7 +58,7 @@ void assignQValues(std::vector<SpectrumResult>& results, const std::vector<Searc
     hits.push_back({results[i].best->log10EValue, proteins[results[i].best->protein].decoy});
     owners.push_back(i);
   }
-  const std::vector<double> q = confidence::qValues(hits);
+  const std::vector<double> q = confidence::qValues(hits, hits.size());
   for (std::size_t h = 0; h < owners.size(); ++h) results[owners[h]].qValue = q[h];
 }
 

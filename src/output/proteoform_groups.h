@@ -44,8 +44,9 @@ std::vector<ProteoformGroup> groupProteoforms(const std::vector<SpectrumResult>&
 
 // One q-value per result: every best hit, target or decoy, grouped; each group
 // ranked by its best hit's E-value in the competition of confidence/q_values.h
-// ((decoys + 1) / targets, made monotone), and each hit given its group's
-// q-value; 1 for a spectrum without a hit.
+// (the larger of (decoys + 1) / targets and the E-value bound over the
+// spectra with a hit, made monotone), and each hit given its group's q-value;
+// 1 for a spectrum without a hit.
 std::vector<double> proteoformQValues(const std::vector<SpectrumResult>& results,
                                       const std::vector<SearchProtein>& proteins, double ppm);
 

@@ -21,13 +21,12 @@
 namespace tessaline::confidence {
 
 struct RankedHit {
-  double log10EValue = 0.0; // log10 of its E-value: smaller is more significant
+  double log10EValue = 0.0;  // log10 of its E-value: smaller is more significant
   bool decoy = false;
 };
 
 // One q-value per hit, in the order given; 1 at most. spectra: the spectra
 // behind the hits (at least as many as the hits of distinct spectra).
-std::vector<double> qValues(const std::vector<RankedHit> &hits,
-                            std::size_t spectra);
+std::vector<double> qValues(const std::vector<RankedHit>& hits, std::size_t spectra);
 
-} // namespace tessaline::confidence
+}  // namespace tessaline::confidence

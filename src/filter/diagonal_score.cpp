@@ -22,11 +22,11 @@ int staircaseScore(const std::vector<double>& prefix, const StaircaseCuts& cuts,
   const std::size_t last = prefix.size() - 1;  // cuts lie strictly inside 0..last
   std::vector<std::uint64_t>& points = scratch.points;
   points.clear();
+  // A margin past the widest window, for the rounding of the sums.
+  const double margin = cuts.widest + 1e-6;
   // Position by position along each diagonal, the cuts whose windows may
   // hold its mass (there are more cuts than positions: a spectrum's peaks
   // read as several ion types).
-  // A margin past the widest window, for the rounding of the sums.
-  const double margin = cuts.widest + 1e-6;
   for (std::size_t d = 0; d < offsets.size(); ++d) {
     const double offset = offsets[d];
     std::size_t from = 0;

@@ -10,7 +10,7 @@ namespace {
 
 TEST(QValues, DecoysPlusOneOverTargetsMadeMonotone) {
   struct Case {
-    const char *name;
+    const char* name;
     std::vector<RankedHit> hits;
     std::vector<double> expected;
   } cases[] = {
@@ -18,21 +18,12 @@ TEST(QValues, DecoysPlusOneOverTargetsMadeMonotone) {
       {"one target", {{-10, false}}, {1.0}},
       // Ranked: T T T T D T: estimates 1/1 1/2 1/3 1/4 2/4 2/5; q from below.
       {"targets then a decoy",
-       {{-9, false},
-        {-8, false},
-        {-7, false},
-        {-6, false},
-        {-5, true},
-        {-4, false}},
+       {{-9, false}, {-8, false}, {-7, false}, {-6, false}, {-5, true}, {-4, false}},
        {0.25, 0.25, 0.25, 0.25, 0.4, 0.4}},
       // Given out of order: q follows the E-values, not the input order.
-      {"input order kept",
-       {{-4, false}, {-9, false}, {-5, true}},
-       {1.0, 1.0, 1.0}},
+      {"input order kept", {{-4, false}, {-9, false}, {-5, true}}, {1.0, 1.0, 1.0}},
       // A decoy tied with a target ranks first: both see one decoy.
-      {"tie goes to the decoy",
-       {{-9, false}, {-9, true}, {-8, false}, {-7, false}},
-       {2.0 / 3, 2.0 / 3, 2.0 / 3, 2.0 / 3}},
+      {"tie goes to the decoy", {{-9, false}, {-9, true}, {-8, false}, {-7, false}}, {2.0 / 3, 2.0 / 3, 2.0 / 3, 2.0 / 3}},
       {"only decoys", {{-9, true}, {-8, true}}, {1.0, 1.0}},
       // E-values 1e-9 (target), 1e-8 (target), 1e-8 (decoy), the decoy given
       // last. Ranked D before T at 1e-8: T(-9) D(-8) T(-8), estimates 1/1,
@@ -48,28 +39,20 @@ TEST(QValues, DecoysPlusOneOverTargetsMadeMonotone) {
       // 1/4, then 2/4 3/4 3/5. The three tied hits share 3/5, the estimate at
       // the last of them; the first decoy's own 2/4 would give it q 0.5.
       {"hits of equal E-value share the estimate at the last of them",
-       {{-9, false},
-        {-8, false},
-        {-7, false},
-        {-6, false},
-        {-5, true},
-        {-5, true},
-        {-5, false}},
+       {{-9, false}, {-8, false}, {-7, false}, {-6, false}, {-5, true}, {-5, true}, {-5, false}},
        {0.25, 0.25, 0.25, 0.25, 0.6, 0.6, 0.6}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     // E-values far too small for chance to reach over these few spectra.
     const std::vector<double> q = qValues(c.hits, c.hits.size());
     ASSERT_EQ(q.size(), c.expected.size()) << c.name;
-    for (std::size_t i = 0; i < q.size(); ++i)
-      EXPECT_NEAR(q[i], c.expected[i], 1e-12) << c.name << " hit " << i;
+    for (std::size_t i = 0; i < q.size(); ++i) EXPECT_NEAR(q[i], c.expected[i], 1e-12) << c.name << " hit " << i;
   }
 }
 
 TEST(QValues, ManyTargetsBeforeTheFirstDecoyReachSmallValues) {
   std::vector<RankedHit> hits;
-  for (int i = 0; i < 200; ++i)
-    hits.push_back({-300.0 + i, false});
+  for (int i = 0; i < 200; ++i) hits.push_back({-300.0 + i, false});
   hits.push_back({-50.0, true});
   const std::vector<double> q = qValues(hits, hits.size());
   EXPECT_NEAR(q[0], 1.0 / 200, 1e-12);
@@ -82,7 +65,7 @@ TEST(QValues, ManyTargetsBeforeTheFirstDecoyReachSmallValues) {
 // false ones, where the decoys alone (none above them) would say 1 %.
 TEST(QValues, EValuesBoundTheFalseTargetsChanceGivesTheRunsSpectra) {
   struct Case {
-    const char *name;
+    const char* name;
     std::size_t spectra;
     double expected;
   } cases[] = {
@@ -90,7 +73,7 @@ TEST(QValues, EValuesBoundTheFalseTargetsChanceGivesTheRunsSpectra) {
       {"the decoys' estimate above the E-values'", 100, 1.0 / 100},
       {"capped at one", 100000, 1.0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::vector<RankedHit> hits(100, {std::log10(0.005), false});
     hits.push_back({0.0, true});
     const std::vector<double> q = qValues(hits, c.spectra);
@@ -104,12 +87,10 @@ TEST(QValues, EValuesBoundTheFalseTargetsChanceGivesTheRunsSpectra) {
 // and 1e-2: the decoys alone give 1/1, 1/2, 1/3 (q 1/3 for all); with the
 // bound, 1, 0.5 and 10/3 (capped at 1), so q 0.5, 0.5 and 1.
 TEST(QValues, EValueBoundRisesDownTheRanking) {
-  const std::vector<double> q =
-      qValues({{-6, false}, {-4, false}, {-2, false}}, 1000);
+  const std::vector<double> q = qValues({{-6, false}, {-4, false}, {-2, false}}, 1000);
   const std::vector<double> expected = {0.5, 0.5, 1.0};
-  for (std::size_t i = 0; i < q.size(); ++i)
-    EXPECT_NEAR(q[i], expected[i], 1e-12) << "hit " << i;
+  for (std::size_t i = 0; i < q.size(); ++i) EXPECT_NEAR(q[i], expected[i], 1e-12) << "hit " << i;
 }
 
-} // namespace
-} // namespace tessaline::confidence
+}  // namespace
+}  // namespace tessaline::confidence

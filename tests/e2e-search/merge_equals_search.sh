@@ -68,7 +68,7 @@ check activation-set "$cases/search-mixed-activations/mixed.msalign" "$cases/dat
   "1-5 6-8"
 # TopFD's feature file beside the spectra: each shard reads it, the merge
 # carries the features from the hits.
-check features "$cases/search-features/wt1_ms2.msalign" "$cases/search-features/wt1.fasta" "" "" "1-10 11-21"
+check features "$cases/search-features/wt1_ms2.msalign" "$cases/data/wt1.fasta" "" "" "1-10 11-21"
 
 if [ "$failed" -ne 0 ]; then exit 1; fi
 echo "merge equals search: every cut of every run merged to the same files"

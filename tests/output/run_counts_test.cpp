@@ -13,8 +13,7 @@
 namespace tessaline::search {
 namespace {
 
-SpectrumResult hitOn(std::uint32_t protein, double log10EValue,
-                     double qValue = 1.0) {
+SpectrumResult hitOn(std::uint32_t protein, double log10EValue, double qValue = 1.0) {
   SpectrumResult result;
   result.best = Identification{};
   result.best->protein = protein;
@@ -34,13 +33,12 @@ std::vector<SearchProtein> targetAndDecoy() {
 TEST(RunCounts, HitsAtTheCutOffAreCounted) {
   const std::vector<SearchProtein> proteins = targetAndDecoy();
   const double justAbove = std::nextafter(0.01, 1.0);
-  std::vector<SpectrumResult> results = {
-      hitOn(0, -9, 0.005), hitOn(0, -8, 0.01), hitOn(0, -7, justAbove),
-      hitOn(0, -6, 0.02),  hitOn(1, -5, 0.01), hitOn(1, -4, 0.03),
-      SpectrumResult{}};
+  std::vector<SpectrumResult> results = {hitOn(0, -9, 0.005), hitOn(0, -8, 0.01),  hitOn(0, -7, justAbove),
+                                         hitOn(0, -6, 0.02),  hitOn(1, -5, 0.01),  hitOn(1, -4, 0.03),
+                                         SpectrumResult{}};
   results.back().problem = "no peaks";
   struct Case {
-    const char *name;
+    const char* name;
     double fdr;
     std::size_t identified, decoysAbove;
   } cases[] = {
@@ -50,9 +48,8 @@ TEST(RunCounts, HitsAtTheCutOffAreCounted) {
       {"at 2% the target exactly at 2% counts", 0.02, 4, 1},
       {"at 3% the decoy exactly at 3% counts", 0.03, 4, 2},
   };
-  for (const Case &c : cases) {
-    const RunCounts counts =
-        countRun(results, proteins, CutOff::qValueAtMost(c.fdr));
+  for (const Case& c : cases) {
+    const RunCounts counts = countRun(results, proteins, CutOff::qValueAtMost(c.fdr));
     EXPECT_EQ(counts.hits, 6u) << c.name;
     EXPECT_EQ(counts.failed, 1u) << c.name;
     EXPECT_EQ(counts.identified, c.identified) << c.name;
@@ -67,7 +64,7 @@ TEST(RunCounts, TargetsAboveTheOnlyDecoySitExactlyOnTheirQValue) {
   // literal 0.01 for n = 100 and exactly 0.25 for n = 4. The decoy's is 2/n.
   const std::vector<SearchProtein> proteins = targetAndDecoy();
   struct Case {
-    const char *name;
+    const char* name;
     int targets;
     double fdr;
     std::size_t identified;
@@ -77,18 +74,16 @@ TEST(RunCounts, TargetsAboveTheOnlyDecoySitExactlyOnTheirQValue) {
       {"4 targets at a fifth", 4, 0.2, 0},
       {"3 targets at a quarter: q 1/3", 3, 0.25, 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::vector<SpectrumResult> results;
-    for (int i = 0; i < c.targets; ++i)
-      results.push_back(hitOn(0, -300.0 + i)); // far beyond chance
+    for (int i = 0; i < c.targets; ++i) results.push_back(hitOn(0, -300.0 + i));  // far beyond chance
     results.push_back(hitOn(1, 200.0));
     assignQValues(results, proteins);
-    const RunCounts counts =
-        countRun(results, proteins, CutOff::qValueAtMost(c.fdr));
+    const RunCounts counts = countRun(results, proteins, CutOff::qValueAtMost(c.fdr));
     EXPECT_EQ(counts.identified, c.identified) << c.name;
     EXPECT_EQ(counts.decoysAbove, 0u) << c.name;
   }
 }
 
-} // namespace
-} // namespace tessaline::search
+}  // namespace
+}  // namespace tessaline::search

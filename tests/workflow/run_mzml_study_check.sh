@@ -29,17 +29,12 @@ source_dir=$(cd "$2" && pwd)
 scratch=$3
 
 database=$source_dir/examples/search-hcd/ecoli_k12_300.fasta
-missing=""
-command -v snakemake > /dev/null || missing="snakemake is not installed"
-command -v topfd > /dev/null || missing="topfd is not installed (Debian's toppic)"
-if [ -n "$missing" ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: $missing (required under CI=true)"
-    exit 1
-  fi
-  echo "$missing; skipping"
-  exit 77
-fi
+absent=""
+command -v snakemake > /dev/null || absent="snakemake is not installed"
+command -v topfd > /dev/null || absent="topfd is not installed (Debian's toppic)"
+# shellcheck source=../support/missing.sh
+. "$source_dir/tests/support/missing.sh"
+[ -z "$absent" ] || missing "$absent"
 for tool in "$bin/tessaline-search" "$bin/tessaline-merge"; do
   if [ ! -x "$tool" ]; then
     echo "FAILED: $tool not built"

@@ -16,14 +16,9 @@ mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 # Debian's Python, which has Debian's SciPy and Selenium.
 python=/usr/bin/python3
-if ! "$python" -c 'import scipy.stats' 2> /dev/null; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: /usr/bin/python3 has no SciPy (python3-scipy; scripts/setup.sh --tests installs it)"
-    exit 1
-  fi
-  echo "/usr/bin/python3 has no SciPy (python3-scipy); skipping"
-  exit 77
-fi
+# shellcheck source=../support/missing.sh
+. "$source_dir/tests/support/missing.sh"
+"$python" -c 'import scipy.stats' 2> /dev/null || missing "/usr/bin/python3 has no SciPy (python3-scipy)"
 cp -r "$source_dir/tests/workflow/data/study-basic" "$out_dir/study-basic"
 if ! (cd "$out_dir/study-basic" && "$python" "$source_dir/workflow/scripts/tessaline_study.py" --study study \
     --design design.tsv < /dev/null > "$out_dir/study.log" 2>&1); then

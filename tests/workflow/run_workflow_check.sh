@@ -18,14 +18,9 @@ bin=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 scratch=$3
 
-if ! command -v snakemake > /dev/null; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: snakemake is not installed (required under CI=true)"
-    exit 1
-  fi
-  echo "snakemake is not installed; skipping"
-  exit 77
-fi
+# shellcheck source=../support/missing.sh
+. "$source_dir/tests/support/missing.sh"
+command -v snakemake > /dev/null || missing "snakemake is not installed"
 
 rm -rf "$scratch"
 mkdir -p "$scratch/data"

@@ -24,6 +24,9 @@ import sys
 import time
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from page_session import PageSession  # noqa: E402
+
 SKIP = 77
 
 
@@ -50,18 +53,6 @@ def main():
         sys.exit(2)
     study, shots = sys.argv[1:3]
     os.makedirs(shots, exist_ok=True)
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.common.action_chains import ActionChains
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.support.ui import WebDriverWait
-    except ImportError:
-        missing("python3-selenium")
-    chromium = next((p for p in ("/usr/bin/chromium", "/usr/bin/chromium-browser") if os.path.exists(p)), None)
-    driver_path = next((p for p in ("/usr/bin/chromedriver",) if os.path.exists(p)), None)
-    if chromium is None or driver_path is None:
-        missing("Chromium or its driver (packages chromium, chromium-driver)")
-
     abundances = read_tsv(os.path.join(study, "abundances.tsv"))
     comparison = read_tsv(os.path.join(study, "comparison.tsv"))
     proteoforms = {row["proteoform_id"]: row for row in read_tsv(os.path.join(study, "proteoforms.tsv"))}
@@ -70,41 +61,18 @@ def main():
     if not tested:
         fail("comparison.tsv has no tested proteoform; the check needs a study with some")
 
-    options = webdriver.ChromeOptions()
-    options.binary_location = chromium
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--window-size=1280,1600", "--allow-file-access-from-files"):
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    service = webdriver.ChromeService(executable_path=driver_path) if hasattr(webdriver, "ChromeService") else \
-        webdriver.chrome.service.Service(executable_path=driver_path)
-    driver = webdriver.Chrome(service=service, options=options)
-    errors = []
-
-    def collect_console():
-        for entry in driver.get_log("browser"):
-            if entry["level"] in ("SEVERE", "ERROR"):
-                errors.append(entry["message"])
-
-    def wait_for(condition, what, timeout=30):
-        try:
-            WebDriverWait(driver, timeout).until(lambda d: condition(d))
-        except Exception:
-            collect_console()
-            fail(f"timed out waiting for {what}; console errors: {errors}")
-
-    def screenshot(name):
-        height = driver.execute_script("return document.documentElement.scrollHeight")
-        frame = driver.execute_script("return window.outerHeight - window.innerHeight")
-        driver.set_window_size(1280, min(max(height, 600), 6000) + frame)
-        driver.save_screenshot(os.path.join(shots, name))
+    session = PageSession(shots, fail, missing)
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    driver, errors = session.driver, session.errors
+    collect_console, wait_for, screenshot = session.collect_console, session.wait_for, session.screenshot
 
     try:
         page = os.path.abspath(os.path.join(study, "study.html"))
         url = "file://" + page
         started = time.monotonic()
         driver.get(url)
-        wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true", "the page to load")
+        session.wait_for_body("data-ready", "true", "the page to load")
         print(f"study browser check: page ready in {time.monotonic() - started:.2f} s")
         collect_console()
         if errors:
@@ -234,12 +202,12 @@ def main():
         if driver.execute_script("return location.hash") != "#" + urllib.parse.urlparse(href).fragment:
             fail(f"{href} opened without its #id=")
         driver.back()
-        wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true", "the page again")
+        session.wait_for_body("data-ready", "true", "the page again")
         collect_console()
         if errors:
             fail(f"console errors: {errors}")
     finally:
-        driver.quit()
+        session.quit()
     print(f"study browser check: {len(tested)} points, {len(abundances)} rows and their links as the tables say")
     return 0
 

@@ -14,12 +14,7 @@ for candidate in /usr/bin/python3 python3; do
     break
   fi
 done
-if [ -z "$python" ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: no python3 with SciPy (python3-scipy; scripts/setup.sh --tests installs it)"
-    exit 1
-  fi
-  echo "no python3 with SciPy (python3-scipy); skipping"
-  exit 77
-fi
+# shellcheck source=../support/missing.sh
+. "$here/../support/missing.sh"
+[ -n "$python" ] || missing "no python3 with SciPy (python3-scipy)"
 exec "$python" -m unittest discover -s "$here" -p 'study_*_test.py' -v

@@ -25,7 +25,9 @@ import re
 import sys
 import time
 
-from site_marks_check import check_sites
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from page_session import PageSession  # noqa: E402
+from site_marks_check import check_sites  # noqa: E402
 
 SKIP = 77
 
@@ -79,53 +81,16 @@ def main():
         sys.exit(2)
     results, msalign, shots = sys.argv[1:4]
     os.makedirs(shots, exist_ok=True)
-    try:
-        from selenium import webdriver
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.support.ui import WebDriverWait
-    except ImportError:
-        missing("python3-selenium")
-    chromium = next((p for p in ("/usr/bin/chromium", "/usr/bin/chromium-browser") if os.path.exists(p)), None)
-    driver_path = next((p for p in ("/usr/bin/chromedriver",) if os.path.exists(p)), None)
-    if chromium is None or driver_path is None:
-        missing("Chromium or its driver (packages chromium, chromium-driver)")
-
     with open(os.path.join(results, "prsms.tsv")) as handle:
         prsms = list(csv.DictReader(handle, delimiter="\t"))
     if not prsms:
         fail("prsms.tsv has no row; the check needs a run with hits")
     peaks_of = msalign_peaks(msalign)
 
-    options = webdriver.ChromeOptions()
-    options.binary_location = chromium
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                     "--window-size=1280,1600", "--allow-file-access-from-files"):
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    service = webdriver.ChromeService(executable_path=driver_path) if hasattr(webdriver, "ChromeService") else \
-        webdriver.chrome.service.Service(executable_path=driver_path)
-    driver = webdriver.Chrome(service=service, options=options)
-    errors = []
-
-    def collect_console():
-        for entry in driver.get_log("browser"):
-            if entry["level"] in ("SEVERE", "ERROR"):
-                errors.append(entry["message"])
-
-    def wait_for(condition, what, timeout=30):
-        try:
-            WebDriverWait(driver, timeout).until(lambda d: condition(d))
-        except Exception:
-            collect_console()
-            fail(f"timed out waiting for {what}; console errors: {errors}")
-
-    def screenshot(name, height_script="return document.documentElement.scrollHeight"):
-        # The whole page (or its top down to height_script's answer): the
-        # window's inner height is set to it first.
-        height = driver.execute_script(height_script)
-        frame = driver.execute_script("return window.outerHeight - window.innerHeight")
-        driver.set_window_size(1280, min(max(height, 600), 6000) + frame)
-        driver.save_screenshot(os.path.join(shots, name))
+    session = PageSession(shots, fail, missing)
+    from selenium.webdriver.common.by import By
+    driver, errors = session.driver, session.errors
+    collect_console, wait_for, screenshot = session.collect_console, session.wait_for, session.screenshot
 
     def count(selector):
         return len(driver.find_elements(By.CSS_SELECTOR, selector))
@@ -134,7 +99,7 @@ def main():
         url = "file://" + os.path.abspath(os.path.join(results, "report.html"))
         started = time.monotonic()
         driver.get(url)
-        wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true", "the page to load")
+        session.wait_for_body("data-ready", "true", "the page to load")
         print(f"browser check: page ready in {time.monotonic() - started:.2f} s "
               f"(page's own count: {driver.find_element(By.TAG_NAME, 'body').get_attribute('data-load-ms')} ms)")
         screenshot("overview.png")
@@ -267,10 +232,10 @@ def main():
 
         # Back to the overview through the link.
         driver.find_element(By.LINK_TEXT, "\u2190 All identifications").click()
-        wait_for(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-view") == "overview", "the overview")
+        session.wait_for_body("data-view", "overview", "the overview")
         collect_console()
     finally:
-        driver.quit()
+        session.quit()
     if errors:
         fail(f"console errors: {errors}")
     print(f"browser check: passed ({len(prsms)} identifications listed, {min(len(prsms), 5)} opened); "
